@@ -1,0 +1,125 @@
+// A stand-in for the installed environment, for tests and the demo. It is
+// configured through its environment block, which the launcher passes on:
+//   STANDIN_RECORD=FILE     write what it received to FILE
+//   STANDIN_WAIT_EVENT=NAME stay alive until that named event is set
+//   STANDIN_SPAWN=1         hand the work to a copy of itself and end at once;
+//                           the copy records to FILE.spawned
+//   STANDIN_SHOW=1          show what it received until the user closes it
+//   STANDIN_EXIT=N          end with exit code N
+// "/register" and "/unregister" write or remove the machine-wide association.
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "launcher/environment_contract.h"
+#include "platform/module_path.h"
+#include "platform/win_handles.h"
+
+namespace {
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The command line without its first item, the program.
+std::string Arguments() {
+  const char* line = GetCommandLineA();
+  const bool quoted = *line == '"';
+  if (quoted) ++line;
+  while (*line && (quoted ? *line != '"' : *line != ' ' && *line != '\t'))
+    ++line;
+  if (quoted && *line) ++line;
+  while (*line == ' ' || *line == '\t') ++line;
+  return line;
+}
+
+int Register() {
+  HKEY created = nullptr;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, OpenCommandKey, 0, nullptr, 0,
+                      KEY_SET_VALUE, nullptr, &created,
+                      nullptr) != ERROR_SUCCESS)
+    return 1;
+  const UniqueHkey key(created);
+  const std::string command = "\"" + OwnProgramPath() + "\"";
+  return RegSetValueExA(key.get(), "", 0, REG_SZ,
+                        reinterpret_cast<const BYTE*>(command.c_str()),
+                        static_cast<DWORD>(command.size() + 1)) == ERROR_SUCCESS
+             ? 0
+             : 1;
+}
+
+int Unregister() {
+  // Leaf first: the association is the chain below OrlavinFile.
+  const char* keys[] = {"SOFTWARE\\Classes\\OrlavinFile\\Shell\\open\\command",
+                        "SOFTWARE\\Classes\\OrlavinFile\\Shell\\open",
+                        "SOFTWARE\\Classes\\OrlavinFile\\Shell",
+                        "SOFTWARE\\Classes\\OrlavinFile"};
+  for (const char* key : keys) RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
+  return 0;
+}
+
+std::string CurrentDirectory() {
+  std::string directory(GetCurrentDirectoryA(0, nullptr), '\0');
+  directory.resize(GetCurrentDirectoryA(static_cast<DWORD>(directory.size()),
+                                        &directory[0]));
+  return directory;
+}
+
+std::string Received() {
+  return "command-line=" + std::string(GetCommandLineA()) +
+         "\ncurrent-directory=" + CurrentDirectory() +
+         "\nmarker=" + Variable("STANDIN_MARKER") + "\n";
+}
+
+void Record(const std::string& file, const std::string& text) {
+  const UniqueHandle out(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr,
+                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                     nullptr));
+  if (out.get() == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(out.get(), text.data(), static_cast<DWORD>(text.size()), &written,
+            nullptr);
+}
+
+// The copy records beside this process's record and lives on after it.
+bool SpawnCopy() {
+  SetEnvironmentVariableA("STANDIN_SPAWN", nullptr);
+  if (!Variable("STANDIN_RECORD").empty())
+    SetEnvironmentVariableA("STANDIN_RECORD",
+                            (Variable("STANDIN_RECORD") + ".spawned").c_str());
+  std::string line = "\"" + OwnProgramPath() + "\" spawned";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &started))
+    return false;
+  const ProcessHandles copy(started);
+  return true;
+}
+
+void WaitForEvent(const std::string& name) {
+  const UniqueHandle event(CreateEventA(nullptr, TRUE, FALSE, name.c_str()));
+  if (event) WaitForSingleObject(event.get(), INFINITE);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  const std::string arguments = Arguments();
+  if (arguments == "/register") return Register();
+  if (arguments == "/unregister") return Unregister();
+
+  const std::string received = Received();
+  if (!Variable("STANDIN_RECORD").empty())
+    Record(Variable("STANDIN_RECORD"), received);
+  if (Variable("STANDIN_SPAWN") == "1") return SpawnCopy() ? 0 : 1;
+  if (!Variable("STANDIN_WAIT_EVENT").empty())
+    WaitForEvent(Variable("STANDIN_WAIT_EVENT"));
+  if (Variable("STANDIN_SHOW") == "1")
+    MessageBoxA(nullptr, received.c_str(), "Orlavin 2000 stand-in",
+                MB_OK | MB_ICONINFORMATION);
+  return std::atoi(Variable("STANDIN_EXIT").c_str());
+}

@@ -1,0 +1,16 @@
+// Everything that passes between the launcher and the separately installed
+// environment: where it registers itself, where the project lies, and the
+// switches it is started with.
+#pragma once
+
+// Default value of this key under HKEY_LOCAL_MACHINE: the environment's open
+// command. Handed to the registry as is, closing backslash included.
+inline constexpr char OpenCommandKey[] =
+    "SOFTWARE\\Classes\\OrlavinFile\\Shell\\open\\command\\";
+
+// The project, relative to the launcher's folder.
+inline constexpr char ProjectFileName[] = "main\\main.prj";
+
+// Appended after the quoted project path; the leading blank is part of it.
+inline constexpr char LaunchSwitches[] =
+    " /NoTitle /NoMenu /NoStatus /NoTools /run";

@@ -1,0 +1,48 @@
+// The launcher's program entry and the platform half of its sequence.
+#include <windows.h>
+
+#include "launcher/launch_command.h"
+#include "launcher/launch_sequence.h"
+#include "launcher/open_command_lookup.h"
+#include "platform/error_report.h"
+#include "platform/message_dialog.h"
+#include "platform/module_path.h"
+#include "platform/win_handles.h"
+
+namespace {
+
+constexpr unsigned InstallNoticeCodePage = 1251;
+constexpr DWORD EnvironmentCreationFlags =
+    NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE;  // 0x30
+
+}  // namespace
+
+int RunLauncher() {
+  const OpenCommandLookup lookup = ReadOpenCommand();
+  if (!lookup.KeyFound) ShowMessageDialog(InstallNotice, InstallNoticeCodePage);
+  // Without a program in front, the quoted project path would be taken as
+  // the program to run.
+  if (NamesNoProgram(lookup.Command)) return ExitCodeNotStarted;
+  const std::string commandLine =
+      ComposeCommandLine(lookup.Command, OwnProgramPath());
+  return RunAndWait(commandLine) ? ExitCodeEnvironmentEnded
+                                 : ExitCodeNotStarted;
+}
+
+bool RunAndWait(const std::string& commandLine) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  std::string writableLine = commandLine;  // CreateProcessA may write to it
+  if (!CreateProcessA(nullptr, &writableLine[0], nullptr, nullptr, FALSE,
+                      EnvironmentCreationFlags, nullptr, nullptr, &startup,
+                      &started))
+    return false;
+  const ProcessHandles environment(started);
+  WaitForSingleObject(environment.Process.get(), INFINITE);
+  return true;
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  return RunReportingUncaught(RunLauncher);
+}

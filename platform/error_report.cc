@@ -1,0 +1,35 @@
+#include "platform/error_report.h"
+
+#include <typeinfo>
+
+#if defined(__GNUC__)
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#endif
+
+std::string FormatErrorReport(const std::string& className,
+                              const std::string& moduleName,
+                              std::uintptr_t relativeAddress,
+                              const std::string& message) {
+  // By hand: the old system C runtimes disagree on printf's 64-bit forms.
+  std::string address;
+  for (std::uintptr_t rest = relativeAddress; rest != 0 || address.size() < 8;
+       rest >>= 4)
+    address.insert(address.begin(), "0123456789ABCDEF"[rest & 0xF]);
+  const bool endsInStop = !message.empty() && message.back() == '.';
+  return "Exception " + className + " in module " + moduleName + " at " +
+         address + ".\r\n" + message + (endsInStop ? "" : ".") + "\r\n";
+}
+
+std::string ExceptionClassName(const std::exception& error) {
+  const char* name = typeid(error).name();
+#if defined(__GNUC__)
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> readable(
+      abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+  if (status == 0 && readable) return readable.get();
+#endif
+  return name;
+}

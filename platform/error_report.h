@@ -1,0 +1,27 @@
+// The runtime's report of an exception that nobody caught: a task-modal
+// "Application Error" box, then exit code 1.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+// The exit code after an exception or fault that nobody handled.
+inline constexpr int ExitCodeFatalError = 1;
+
+// "Exception <class> in module <module> at <address>.\r\n<message>[.]\r\n",
+// the address as at least eight upper-case hex digits and the full stop
+// added unless the message already ends in one.
+std::string FormatErrorReport(const std::string& className,
+                              const std::string& moduleName,
+                              std::uintptr_t relativeAddress,
+                              const std::string& message);
+
+// The readable class name of an exception object, such as "std::bad_alloc".
+std::string ExceptionClassName(const std::exception& error);
+
+#if defined(_WIN32)
+// Runs body and returns its exit code. An exception escaping it, or a fault,
+// is shown in the error box and the process ends with ExitCodeFatalError.
+int RunReportingUncaught(int (*body)());
+#endif

@@ -1,0 +1,19 @@
+// A modal message dialog: the program's title as caption, the text, and one
+// "OK" button that Enter and Escape both press. No icon; centred on screen.
+#pragma once
+
+#include <string>
+
+// The program file's name without its folder, cut before its first dot.
+std::string TitleStem(const std::string& programPath);
+
+// What Ctrl+C puts on the clipboard, laid out as the system's message boxes
+// do; bare carriage returns in text become CR LF so that it pastes as lines.
+std::wstring CopyableDialogText(const std::wstring& caption,
+                                const std::wstring& text,
+                                const std::wstring& button);
+
+#if defined(_WIN32)
+// Shows text, given in codePage, and returns when the user has closed it.
+void ShowMessageDialog(const std::string& text, unsigned codePage);
+#endif

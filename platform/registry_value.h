@@ -1,0 +1,40 @@
+// The portable half of the registry accessor: turning what the two queries of
+// a value returned into its text, or into the accessor's error.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// The value types that hold text, with the numbers the registry uses.
+inline constexpr std::uint32_t RegistryTypeString = 1;        // REG_SZ
+inline constexpr std::uint32_t RegistryTypeExpandString = 2;  // REG_EXPAND_SZ
+
+// The accessor's one failure. Carries the code address it was raised from,
+// which the runtime's error report shows.
+class ERegistryException : public std::runtime_error {
+ public:
+  ERegistryException(const std::string& message, const void* raiseAddress)
+      : std::runtime_error(message), raiseAddress_(raiseAddress) {}
+  const void* RaiseAddress() const { return raiseAddress_; }
+
+ private:
+  const void* raiseAddress_;
+};
+
+// What the size query and, when the size was not zero, the data query of one
+// value returned.
+struct RegistryValueRead {
+  bool Found = false;  // the size query succeeded
+  std::uint32_t Type = 0;
+  std::uint32_t Size = 0;
+  bool Fetched = false;  // the data query succeeded
+  std::string Data;      // the bytes the data query returned
+};
+
+// The value's text: "" when it is absent or of size 0, whatever its type;
+// otherwise the data up to its first NUL. Throws ERegistryException with
+// "Failed to get data for '<name>'" when the fetch failed and with
+// "Invalid data type for '<name>'" when the type holds no text.
+std::string ValueText(const std::string& valueName,
+                      const RegistryValueRead& read);

@@ -1,0 +1,46 @@
+#include "launcher/launch_sequence.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Code page 1251 to UTF-8 for ASCII and the Cyrillic letters А..я, the only
+// bytes the notice may hold; anything else becomes '?'.
+std::string Utf8From1251(const std::string& text) {
+  std::string utf8;
+  for (const unsigned char byte : text) {
+    if (byte < 0x80) {
+      utf8 += static_cast<char>(byte);
+    } else if (byte >= 0xC0) {
+      const unsigned code = 0x410 + (byte - 0xC0);
+      utf8 += static_cast<char>(0xC0 | (code >> 6));
+      utf8 += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      utf8 += '?';
+    }
+  }
+  return utf8;
+}
+
+TEST(InstallNoticeTest, IsTheRussianTextInCodePage1251) {
+  EXPECT_EQ(Utf8From1251(InstallNotice),
+            "Сначала необходимо установить среду \"Orlavin 2000\"\r"
+            "из сети Internet по адресу  " +
+                std::string(DownloadPageAddress));
+}
+
+TEST(InstallNoticeTest, AddressIsTheConfiguredHostsProgramsPage) {
+  EXPECT_STREQ(DownloadPageAddress,
+               "http://" LAUNCHER_DOWNLOAD_HOST "/programs/view/");
+}
+
+TEST(NamesNoProgramTest, OnlyBlankCommandsNameNoProgram) {
+  EXPECT_TRUE(NamesNoProgram(""));
+  EXPECT_TRUE(NamesNoProgram("   "));
+  EXPECT_TRUE(NamesNoProgram(" \t "));
+  EXPECT_FALSE(NamesNoProgram("env.exe"));
+  EXPECT_FALSE(NamesNoProgram("  env.exe  "));
+  EXPECT_FALSE(NamesNoProgram("%1"));
+}
+
+}  // namespace

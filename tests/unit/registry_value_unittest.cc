@@ -1,0 +1,124 @@
+#include "platform/registry_value.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint32_t String = 1;        // REG_SZ
+constexpr std::uint32_t ExpandString = 2;  // REG_EXPAND_SZ
+constexpr std::uint32_t Binary = 3;        // REG_BINARY
+constexpr std::uint32_t Dword = 4;         // REG_DWORD
+constexpr std::uint32_t MultiString = 7;   // REG_MULTI_SZ
+constexpr std::uint32_t Qword = 11;        // REG_QWORD
+
+RegistryValueRead Fetched(std::uint32_t type, const std::string& data) {
+  RegistryValueRead read;
+  read.Found = true;
+  read.Type = type;
+  read.Size = static_cast<std::uint32_t>(data.size());
+  read.Fetched = true;
+  read.Data = data;
+  return read;
+}
+
+RegistryValueRead Absent() { return RegistryValueRead(); }
+
+RegistryValueRead SizeZero(std::uint32_t type) {
+  RegistryValueRead read;
+  read.Found = true;
+  read.Type = type;
+  return read;
+}
+
+struct TextCase {
+  const char* name;
+  RegistryValueRead read;
+  std::string text;
+};
+
+const TextCase TextCases[] = {
+    {"StringWithNul", Fetched(String, std::string("C:\\env.exe\0", 11)),
+     "C:\\env.exe"},
+    {"StringWithoutNul", Fetched(String, "C:\\env.exe"), "C:\\env.exe"},
+    {"TextAfterNulCut", Fetched(String, std::string("env.exe\0rest\0", 13)),
+     "env.exe"},
+    {"EmptyString", Fetched(String, std::string("\0", 1)), ""},
+    {"ExpandStringKeptLiterally",
+     Fetched(ExpandString, std::string("%EnvRoot%\\env.exe\0", 18)),
+     "%EnvRoot%\\env.exe"},
+    {"AnsiBytesKept", Fetched(String, "D:\\\xCA\xF3\xF0\xF1\\env.exe"),
+     "D:\\\xCA\xF3\xF0\xF1\\env.exe"},
+    {"Absent", Absent(), ""},
+    // Size 0: the type is never looked at.
+    {"SizeZeroString", SizeZero(String), ""},
+    {"SizeZeroExpandString", SizeZero(ExpandString), ""},
+    {"SizeZeroBinary", SizeZero(Binary), ""},
+    {"SizeZeroDword", SizeZero(Dword), ""},
+    {"SizeZeroMultiString", SizeZero(MultiString), ""},
+    {"SizeZeroQword", SizeZero(Qword), ""},
+    {"SizeZeroNone", SizeZero(0), ""},
+};
+
+class ValueTextTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(ValueTextTest, GivesText) {
+  EXPECT_EQ(ValueText("", GetParam().read), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValueTextTest, testing::ValuesIn(TextCases),
+                         [](const auto& instance) {
+                           return instance.param.name;
+                         });
+
+struct ErrorCase {
+  const char* name;
+  RegistryValueRead read;
+  const char* message;
+};
+
+RegistryValueRead FetchFailed(std::uint32_t type) {
+  RegistryValueRead read = SizeZero(type);
+  read.Size = 12;
+  return read;
+}
+
+const ErrorCase ErrorCases[] = {
+    {"Dword", Fetched(Dword, std::string("\x2A\0\0\0", 4)),
+     "Invalid data type for ''"},
+    {"Binary", Fetched(Binary, "C:\\env.exe"), "Invalid data type for ''"},
+    {"MultiString", Fetched(MultiString, std::string("env.exe\0\0", 9)),
+     "Invalid data type for ''"},
+    {"Qword", Fetched(Qword, std::string(8, '\0')), "Invalid data type for ''"},
+    // A failed fetch is reported before the type is looked at.
+    {"FetchFailed", FetchFailed(String), "Failed to get data for ''"},
+    {"FetchFailedDword", FetchFailed(Dword), "Failed to get data for ''"},
+};
+
+class ValueTextErrorTest : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ValueTextErrorTest, RaisesRegistryException) {
+  try {
+    ValueText("", GetParam().read);
+    FAIL() << "no exception";
+  } catch (const ERegistryException& error) {
+    EXPECT_STREQ(error.what(), GetParam().message);
+    EXPECT_NE(error.RaiseAddress(), nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValueTextErrorTest,
+                         testing::ValuesIn(ErrorCases),
+                         [](const auto& instance) {
+                           return instance.param.name;
+                         });
+
+TEST(ValueTextErrorTest, MessageNamesTheValue) {
+  try {
+    ValueText("Path", Fetched(Dword, std::string(4, '\0')));
+    FAIL() << "no exception";
+  } catch (const ERegistryException& error) {
+    EXPECT_STREQ(error.what(), "Invalid data type for 'Path'");
+  }
+}
+
+}  // namespace
