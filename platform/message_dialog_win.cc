@@ -1,6 +1,7 @@
 // Built by hand rather than with MessageBox, whose button caption follows
 // the system's language: this one always reads "OK".
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstddef>
 #include <cstring>
@@ -205,6 +206,9 @@ struct EmptyDialogTemplate {
 }  // namespace
 
 void ShowMessageDialog(const std::string& text, unsigned codePage) {
+  // With the common controls 6 manifest, XP creates no button unless the
+  // library has been loaded.
+  InitCommonControls();
   DialogContent content;
   content.Caption = ProgramTitle();
   content.Text = Widen(text, codePage);
