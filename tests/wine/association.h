@@ -1,0 +1,47 @@
+// Writes the environment's association for a test, with exact types and
+// bytes, and removes it again. Never touches keys outside OrlavinFile.
+#pragma once
+
+#include <shlwapi.h>
+#include <windows.h>
+
+#include <string>
+
+inline constexpr char MachineClassKey[] = "SOFTWARE\\Classes\\OrlavinFile";
+inline constexpr char UserClassKey[] = "Software\\Classes\\OrlavinFile";
+inline constexpr char CommandSubkey[] = "\\Shell\\open\\command";
+
+inline void RemoveAssociations() {
+  SHDeleteKeyA(HKEY_LOCAL_MACHINE, MachineClassKey);
+  SHDeleteKeyA(HKEY_CURRENT_USER, UserClassKey);
+}
+
+// Creates the command key under root; writes its default value unless
+// type is REG_NONE with no bytes and writeValue is false.
+inline bool WriteCommandKey(HKEY root, bool writeValue, DWORD type = REG_SZ,
+                            const std::string& bytes = std::string()) {
+  const std::string path =
+      std::string(root == HKEY_CURRENT_USER ? UserClassKey : MachineClassKey) +
+      CommandSubkey;
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                      &key, nullptr) != ERROR_SUCCESS)
+    return false;
+  LONG result = ERROR_SUCCESS;
+  if (writeValue) {
+    // A non-zero guard byte after the data: Wine would otherwise take a
+    // following NUL as part of a string.
+    const std::string guarded = bytes + '\x01';
+    result = RegSetValueExA(key, "", 0, type,
+                            reinterpret_cast<const BYTE*>(guarded.data()),
+                            static_cast<DWORD>(bytes.size()));
+  }
+  RegCloseKey(key);
+  return result == ERROR_SUCCESS;
+}
+
+// A string value as the registry usually holds it: with its closing NUL.
+inline bool WriteCommand(const std::string& command) {
+  return WriteCommandKey(HKEY_LOCAL_MACHINE, true, REG_SZ,
+                         command + std::string(1, '\0'));
+}
