@@ -34,3 +34,21 @@ demo: win32
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Signs start.exe in place with the course author's certificate:
+#   make sign SIGN_CERT=author.p12 SIGN_PASSWORD_FILE=password.txt
+#             [SIGN_TIMESTAMP_URL=http://timestamp.example]
+.PHONY: bench sign
+SIGN_CERT ?=
+SIGN_PASSWORD_FILE ?=
+SIGN_TIMESTAMP_URL ?=
+sign: win32
+	@tools/sign --cert "$(SIGN_CERT)" --password-file "$(SIGN_PASSWORD_FILE)" \
+	  $(if $(SIGN_TIMESTAMP_URL),--timestamp-url "$(SIGN_TIMESTAMP_URL)") \
+	  $(WIN32_DIR)/start.exe
+
+# start.exe against a minimal launcher under Wine; BENCH_RUNS=30 by default.
+BENCH_RUNS ?= 30
+bench: win32
+	@cmake --build $(WIN32_DIR) --target bench_baseline bench_probe -j $(JOBS)
+	@bench/run $(WIN32_DIR) $(BENCH_RUNS)

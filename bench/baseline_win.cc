@@ -1,0 +1,25 @@
+// The least a launcher can do: start the line it is given and wait for it,
+// with the same creation flags as start.exe. The benchmark's yardstick.
+#include <windows.h>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  char* line = GetCommandLineA();
+  // Skip our own program name, quoted or not.
+  const bool quoted = *line == '"';
+  if (quoted) ++line;
+  while (*line && (quoted ? *line != '"' : *line != ' ')) ++line;
+  if (quoted && *line) ++line;
+  while (*line == ' ') ++line;
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE,
+                      NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE, nullptr,
+                      nullptr, &startup, &started))
+    return 2;
+  WaitForSingleObject(started.hProcess, INFINITE);
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
+  return 0;
+}

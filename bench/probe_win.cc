@@ -1,0 +1,128 @@
+// Measures one launcher for the benchmark, RUNS times:
+//   bench_probe RUNS EVENT-PREFIX LINE-OF-LAUNCHER-A LINE-OF-LAUNCHER-B
+// Runs A and B in turn (ABAB..., BABA.. on odd rounds) and prints, per run:
+//   <A|B> overhead-us window-cpu-us total-cpu-us peak-kib exit-code
+// overhead: the environment's creation time minus the launcher's (both from
+//   GetProcessTimes, as the system recorded them);
+// window-cpu: the launcher's user+kernel time over the 3 s the environment
+//   then runs; total-cpu: its user+kernel time up to the end of that window;
+// peak: the launcher's PeakWorkingSetSize (GetProcessMemoryInfo) then.
+// The environment is the stand-in: it waits on the named event we set.
+#include <windows.h>
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+unsigned long long Ticks(const FILETIME& time) {
+  return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) |
+         time.dwLowDateTime;
+}
+
+struct Times {
+  unsigned long long Creation = 0, Cpu = 0;
+};
+
+Times TimesOf(HANDLE process) {
+  FILETIME creation, exit, kernel, user;
+  Times times;
+  if (GetProcessTimes(process, &creation, &exit, &kernel, &user)) {
+    times.Creation = Ticks(creation);
+    times.Cpu = Ticks(kernel) + Ticks(user);
+  }
+  return times;
+}
+
+// The launcher's child, once it exists; polling here costs the launcher
+// nothing, it only delays our own reading.
+HANDLE WaitForChild(DWORD parent, HANDLE parentProcess) {
+  for (int tries = 0; tries < 20000; ++tries) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    DWORD child = 0;
+    for (BOOL more = Process32First(snapshot, &entry); more && !child;
+         more = Process32Next(snapshot, &entry))
+      if (entry.th32ParentProcessID == parent) child = entry.th32ProcessID;
+    CloseHandle(snapshot);
+    if (child)
+      return OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, child);
+    if (WaitForSingleObject(parentProcess, 1) == WAIT_OBJECT_0) return nullptr;
+  }
+  return nullptr;
+}
+
+bool RunOnce(char name, std::string line, const std::string& event) {
+  const HANDLE release = CreateEventA(nullptr, TRUE, FALSE, event.c_str());
+  SetEnvironmentVariableA("STANDIN_WAIT_EVENT", event.c_str());
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION launcher{};
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &launcher)) {
+    std::fprintf(stderr, "cannot start %s\n", line.c_str());
+    return false;
+  }
+  const HANDLE environment =
+      WaitForChild(launcher.dwProcessId, launcher.hProcess);
+  if (!environment) {
+    std::fprintf(stderr, "%c started no environment\n", name);
+    return false;
+  }
+  const Times started = TimesOf(launcher.hProcess);
+  Sleep(3000);
+  const Times after = TimesOf(launcher.hProcess);
+  // Read late: Wine reports no creation time yet for a process still
+  // being set up.
+  const Times child = TimesOf(environment);
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof memory;
+  GetProcessMemoryInfo(launcher.hProcess, &memory, sizeof memory);
+  SetEvent(release);
+  DWORD code = 999;
+  if (WaitForSingleObject(launcher.hProcess, 10000) == WAIT_OBJECT_0)
+    GetExitCodeProcess(launcher.hProcess, &code);
+  // std::to_string: the system printf of older Windows lacks %llu.
+  const std::string figures =
+      std::string(1, name) + " " +
+      std::to_string((child.Creation - started.Creation) / 10) + " " +
+      std::to_string((after.Cpu - started.Cpu) / 10) + " " +
+      std::to_string(after.Cpu / 10) + " " +
+      std::to_string(memory.PeakWorkingSetSize / 1024) + " " +
+      std::to_string(code) + "\n";
+  std::fputs(figures.c_str(), stdout);
+  std::fflush(stdout);
+  WaitForSingleObject(environment, 10000);
+  CloseHandle(environment);
+  CloseHandle(launcher.hThread);
+  CloseHandle(launcher.hProcess);
+  CloseHandle(release);
+  return code == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: bench_probe RUNS EVENT LINE-A LINE-B\n");
+    return 2;
+  }
+  const int runs = std::atoi(argv[1]);
+  int round = 0;
+  for (int run = 0; run < runs; ++run, ++round) {
+    const std::string event =
+        std::string(argv[2]) + "-" + std::to_string(run);
+    const bool aFirst = round % 2 == 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool a = (turn == 0) == aFirst;
+      if (!RunOnce(a ? 'A' : 'B', a ? argv[3] : argv[4],
+                   event + (a ? "-a" : "-b")))
+        return 1;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,90 @@
+# What makes start.exe fit to hand out: its manifest and version resource, a
+# small release build that comes out byte-identical wherever the tree lies,
+# and the checks of all that. Included from the Windows half of the build.
+
+# Size-oriented release unless the builder asks for another kind.
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE MinSizeRel CACHE STRING
+      "Build type; the Windows build defaults to MinSizeRel" FORCE)
+endif()
+string(APPEND CMAKE_CXX_FLAGS_MINSIZEREL " -ffunction-sections -fdata-sections")
+
+# No build folder or source folder in the objects, no link time in the
+# image, archives without dates or owners.
+string(APPEND CMAKE_CXX_FLAGS
+  " -ffile-prefix-map=${PROJECT_SOURCE_DIR}/="
+  " -ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
+set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcD <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qD <TARGET> <LINK_FLAGS> <OBJECTS>")
+set(CMAKE_CXX_ARCHIVE_FINISH "<CMAKE_RANLIB> -D <TARGET>")
+target_link_options(start PRIVATE
+  -Wl,--no-insert-timestamp -Wl,--gc-sections
+  $<$<NOT:$<CONFIG:Debug>>:-s>)
+
+# Resources: the manifest and the version, from the project's version.
+enable_language(RC)
+set(LAUNCHER_COMPANY_NAME "Course author" CACHE STRING
+    "CompanyName in start.exe's version resource")
+set(LAUNCHER_COPYRIGHT "Copyright (C) the course author" CACHE STRING
+    "LegalCopyright in start.exe's version resource")
+set(LAUNCHER_ICON "" CACHE FILEPATH
+    "Icon (.ico) for start.exe; none when empty")
+
+function(ship_rc_string out value)
+  string(REPLACE "\\" "\\\\" value "${value}")
+  string(REPLACE "\"" "\"\"" value "${value}")
+  set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+set(version_parts ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR}
+    ${PROJECT_VERSION_PATCH} ${PROJECT_VERSION_TWEAK} 0 0 0 0)
+list(SUBLIST version_parts 0 4 version_parts)
+foreach(part IN LISTS version_parts)
+  if(part STREQUAL "")
+    set(part 0)
+  endif()
+  list(APPEND version_numbers ${part})
+endforeach()
+list(JOIN version_numbers "," LAUNCHER_VERSION_COMMAS)
+list(JOIN version_numbers "." LAUNCHER_VERSION_QUAD)
+
+ship_rc_string(LAUNCHER_RC_COMPANY "${LAUNCHER_COMPANY_NAME}")
+ship_rc_string(LAUNCHER_RC_COPYRIGHT "${LAUNCHER_COPYRIGHT}")
+ship_rc_string(LAUNCHER_RC_DESCRIPTION
+  "Opens the course project in Orlavin 2000")
+ship_rc_string(LAUNCHER_RC_PRODUCT "Orlavin 2000 course launcher")
+
+set(resource_dir ${PROJECT_BINARY_DIR}/resources)
+set(LAUNCHER_MANIFEST_FILE ${resource_dir}/start.manifest)
+configure_file(resources/start.manifest.in ${LAUNCHER_MANIFEST_FILE} @ONLY)
+set(resource_inputs ${LAUNCHER_MANIFEST_FILE})
+set(LAUNCHER_ICON_LINE "")
+if(LAUNCHER_ICON)
+  get_filename_component(icon "${LAUNCHER_ICON}" ABSOLUTE)
+  if(NOT EXISTS "${icon}")
+    message(FATAL_ERROR "LAUNCHER_ICON names no file: '${LAUNCHER_ICON}'")
+  endif()
+  ship_rc_string(rc_icon "${icon}")
+  set(LAUNCHER_ICON_LINE "1 ICON \"${rc_icon}\"")
+  list(APPEND resource_inputs ${icon})
+endif()
+configure_file(resources/start.rc.in ${resource_dir}/start.rc @ONLY)
+set_source_files_properties(${resource_dir}/start.rc PROPERTIES
+  OBJECT_DEPENDS "${resource_inputs}")
+target_sources(start PRIVATE
+  ${resource_dir}/start.rc
+  resources/xp_tick_count.cc)
+
+# Benchmark programs: not shipped, built by `make bench`.
+add_executable(bench_baseline WIN32 EXCLUDE_FROM_ALL bench/baseline_win.cc)
+target_link_options(bench_baseline PRIVATE -s)
+add_executable(bench_probe EXCLUDE_FROM_ALL bench/probe_win.cc)
+target_link_libraries(bench_probe PRIVATE psapi)
+
+# The checks, once the rest of the build has said whether tests are wanted.
+function(ship_add_tests)
+  if(BUILD_TESTING)
+    include(${PROJECT_SOURCE_DIR}/tests/ship/ship_tests.cmake)
+  endif()
+endfunction()
+cmake_language(DEFER CALL ship_add_tests)
