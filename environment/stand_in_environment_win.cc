@@ -70,7 +70,8 @@ std::string CurrentDirectory() {
 std::string Received() {
   return "command-line=" + std::string(GetCommandLineA()) +
          "\ncurrent-directory=" + CurrentDirectory() +
-         "\nmarker=" + Variable("STANDIN_MARKER") + "\n";
+         "\nmarker=" + Variable("STANDIN_MARKER") +
+         "\nprocess-id=" + std::to_string(GetCurrentProcessId()) + "\n";
 }
 
 void Record(const std::string& file, const std::string& text) {

@@ -1,0 +1,82 @@
+// What the end-to-end tests need around the real start.exe: scratch course
+// folders, starting and watching processes, the stand-in's record, and the
+// dialogs of another process.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/win_handles.h"
+
+// Wide to ANSI and back, in the system's ANSI code page.
+std::string Ansi(const std::wstring& text);
+std::wstring Wide(const std::string& text);
+
+// The folder that holds start.exe, the stand-in and this test.
+std::wstring BuildFolder();
+
+// A new empty folder under the temporary folder, removed with all it holds.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder();
+  const std::wstring& Path() const { return path_; }
+
+ private:
+  std::wstring path_;
+};
+
+// Creates folder (and its parents, however long), main\main.prj in it and
+// a copy of start.exe named launcherName; returns the launcher's path.
+std::wstring LayOutCourse(const std::wstring& folder,
+                          const std::wstring& launcherName = L"start.exe");
+
+// Starts program with the given arguments in the given current directory.
+ProcessHandles StartProcess(const std::wstring& program,
+                            const std::wstring& arguments,
+                            const std::wstring& currentDirectory);
+
+struct ExitSeen {
+  bool Exited = false;
+  DWORD ExitCode = 0;
+  bool WindowShown = false;  // a visible top-level window of the process
+};
+
+// Waits up to timeoutMs for the process to end, watching for its windows.
+// A process still running then is terminated.
+ExitSeen WaitWatchingWindows(const ProcessHandles& process, DWORD timeoutMs);
+
+// The stand-in's record as key=value pairs, waiting up to timeoutMs for it
+// to be written; empty when it never was.
+std::map<std::string, std::string> ReadRecord(const std::wstring& file,
+                                              DWORD timeoutMs);
+
+// A visible dialog (class #32770) of the process, waited for up to timeoutMs.
+HWND WaitForDialog(DWORD processId, DWORD timeoutMs);
+
+struct ControlSeen {
+  std::wstring WindowClass;
+  std::wstring Text;
+  LONG Style = 0;
+};
+
+std::wstring WindowText(HWND window);
+std::vector<ControlSeen> ChildControls(HWND dialog);
+
+// Presses the keys (virtual-key codes, held together) as real input.
+void PressKeys(HWND target, const std::vector<WORD>& keys);
+
+// The clipboard's Unicode text, waited for up to timeoutMs to be non-empty.
+std::wstring ClipboardText(DWORD timeoutMs);
+void ClearClipboard();
+
+// Keys and values below root\path, as one text, to compare before and after.
+std::string RegistrySnapshot(HKEY root, const std::wstring& path);
+
+// Names, sizes and times of all files below folder, as one text.
+std::string FolderSnapshot(const std::wstring& folder);

@@ -1,0 +1,318 @@
+#include <algorithm>
+#include <cstdio>
+
+#include "tests/wine/launcher_test_support.h"
+
+namespace {
+
+// Folders may be longer than MAX_PATH.
+std::wstring Extended(const std::wstring& path) { return L"\\\\?\\" + path; }
+
+void RemoveTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(Extended(folder + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + L"\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(path);
+      else
+        DeleteFileW(Extended(path).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryW(Extended(folder).c_str());
+}
+
+void CreateFolders(const std::wstring& folder) {
+  for (std::wstring::size_type at = folder.find(L'\\', 3);
+       at != std::wstring::npos; at = folder.find(L'\\', at + 1))
+    CreateDirectoryW(Extended(folder.substr(0, at)).c_str(), nullptr);
+  CreateDirectoryW(Extended(folder).c_str(), nullptr);
+}
+
+struct WindowSearch {
+  DWORD ProcessId;
+  bool DialogsOnly;
+  HWND Found = nullptr;
+};
+
+BOOL CALLBACK FindProcessWindow(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<WindowSearch*>(context);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != search->ProcessId || !IsWindowVisible(window)) return TRUE;
+  wchar_t windowClass[64] = L"";
+  GetClassNameW(window, windowClass, 64);
+  if (search->DialogsOnly && std::wstring(windowClass) != L"#32770")
+    return TRUE;
+  search->Found = window;
+  return FALSE;
+}
+
+HWND FindWindowOf(DWORD processId, bool dialogsOnly) {
+  WindowSearch search{processId, dialogsOnly};
+  EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM context) {
+  auto* controls = reinterpret_cast<std::vector<ControlSeen>*>(context);
+  wchar_t windowClass[64] = L"";
+  GetClassNameW(child, windowClass, 64);
+  controls->push_back(
+      {windowClass, WindowText(child), GetWindowLongW(child, GWL_STYLE)});
+  return TRUE;
+}
+
+}  // namespace
+
+std::string Ansi(const std::wstring& text) {
+  if (text.empty()) return std::string();
+  const int length =
+      WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                          nullptr, 0, nullptr, nullptr);
+  std::string ansi(length, '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                      &ansi[0], length, nullptr, nullptr);
+  return ansi;
+}
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  const int length = MultiByteToWideChar(
+      CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(length, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
+                      &wide[0], length);
+  return wide;
+}
+
+std::wstring BuildFolder() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring folder(path, length);
+  return folder.substr(0, folder.rfind(L'\\'));
+}
+
+ScratchFolder::ScratchFolder() {
+  static int made = 0;
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  path_ = std::wstring(temp) + L"launcher-test-" +
+          std::to_wstring(GetCurrentProcessId()) + L"-" +
+          std::to_wstring(++made);
+  RemoveTree(path_);
+  CreateFolders(path_);
+}
+
+ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
+
+std::wstring LayOutCourse(const std::wstring& folder,
+                          const std::wstring& launcherName) {
+  CreateFolders(folder + L"\\main");
+  const UniqueHandle project(
+      CreateFileW(Extended(folder + L"\\main\\main.prj").c_str(), GENERIC_WRITE,
+                  0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const std::wstring launcher = folder + L"\\" + launcherName;
+  CopyFileW(Extended(BuildFolder() + L"\\start.exe").c_str(),
+            Extended(launcher).c_str(), FALSE);
+  return launcher;
+}
+
+ProcessHandles StartProcess(const std::wstring& program,
+                            const std::wstring& arguments,
+                            const std::wstring& currentDirectory) {
+  std::wstring line = L"\"" + program + L"\"" + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0,
+                      nullptr, currentDirectory.c_str(), &startup, &started)) {
+    std::fprintf(stderr, "cannot start %s: error %lu (exists: %d)\n",
+                 Ansi(program).c_str(), GetLastError(),
+                 GetFileAttributesW(Extended(program).c_str()) !=
+                     INVALID_FILE_ATTRIBUTES);
+    return ProcessHandles();
+  }
+  return ProcessHandles(started);
+}
+
+ExitSeen WaitWatchingWindows(const ProcessHandles& process, DWORD timeoutMs) {
+  ExitSeen seen;
+  const DWORD id = GetProcessId(process.Process.get());
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (FindWindowOf(id, false)) seen.WindowShown = true;
+    if (WaitForSingleObject(process.Process.get(), 20) == WAIT_OBJECT_0) break;
+    if (GetTickCount() - start > timeoutMs) {
+      TerminateProcess(process.Process.get(), 255);
+      WaitForSingleObject(process.Process.get(), INFINITE);
+      return seen;
+    }
+  }
+  seen.Exited = true;
+  GetExitCodeProcess(process.Process.get(), &seen.ExitCode);
+  return seen;
+}
+
+std::map<std::string, std::string> ReadRecord(const std::wstring& file,
+                                              DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  std::string text;
+  // Complete once its last line is there.
+  while (text.find("process-id=") == std::string::npos || text.back() != '\n') {
+    if (GetTickCount() - start > timeoutMs) return {};
+    Sleep(20);
+    const UniqueHandle in(CreateFileW(file.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+    if (in.get() == INVALID_HANDLE_VALUE) continue;
+    char buffer[65536];
+    DWORD got = 0;
+    ReadFile(in.get(), buffer, sizeof buffer, &got, nullptr);
+    text.assign(buffer, got);
+  }
+  std::map<std::string, std::string> record;
+  std::string::size_type at = 0;
+  while (at < text.size()) {
+    const std::string::size_type end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    const std::string::size_type equals = line.find('=');
+    record[line.substr(0, equals)] = line.substr(equals + 1);
+    at = end + 1;
+  }
+  return record;
+}
+
+HWND WaitForDialog(DWORD processId, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start <= timeoutMs) {
+    if (HWND dialog = FindWindowOf(processId, true)) {
+      Sleep(200);  // let it finish its layout and take the focus
+      return dialog;
+    }
+    Sleep(20);
+  }
+  return nullptr;
+}
+
+std::wstring WindowText(HWND window) {
+  // WM_GETTEXT crosses process boundaries; GetWindowText does not for
+  // controls.
+  wchar_t text[4096] = L"";
+  DWORD_PTR length = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text),
+                      SMTO_ABORTIFHUNG, 2000, &length);
+  return std::wstring(text, length);
+}
+
+std::vector<ControlSeen> ChildControls(HWND dialog) {
+  std::vector<ControlSeen> controls;
+  EnumChildWindows(dialog, CollectChild, reinterpret_cast<LPARAM>(&controls));
+  return controls;
+}
+
+void PressKeys(HWND target, const std::vector<WORD>& keys) {
+  SetForegroundWindow(target);
+  Sleep(100);
+  std::vector<INPUT> inputs;
+  for (const WORD key : keys) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    inputs.push_back(input);
+  }
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = *key;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+std::wstring ClipboardText(DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start <= timeoutMs) {
+    if (OpenClipboard(nullptr)) {
+      std::wstring text;
+      if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+          text = chars;
+          GlobalUnlock(data);
+        }
+      }
+      CloseClipboard();
+      if (!text.empty()) return text;
+    }
+    Sleep(50);
+  }
+  return std::wstring();
+}
+
+void ClearClipboard() {
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  CloseClipboard();
+}
+
+std::string RegistrySnapshot(HKEY root, const std::wstring& path) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+    return Ansi(path) + " (unreadable)\n";
+  const UniqueHkey key(opened);
+  std::string snapshot = "[" + Ansi(path) + "]\n";
+  std::vector<std::wstring> subkeys;
+  for (DWORD index = 0;; ++index) {
+    wchar_t name[16384];
+    DWORD nameLength = 16384;
+    BYTE data[16384];
+    DWORD dataSize = sizeof data;
+    DWORD type = 0;
+    const LONG result = RegEnumValueW(key.get(), index, name, &nameLength,
+                                      nullptr, &type, data, &dataSize);
+    if (result == ERROR_NO_MORE_ITEMS) break;
+    if (result != ERROR_SUCCESS) continue;
+    char line[64];
+    std::snprintf(line, sizeof line, " type %lu size %lu: ", type, dataSize);
+    snapshot += Ansi(std::wstring(name, nameLength)) + line +
+                std::string(reinterpret_cast<char*>(data), dataSize) + "\n";
+  }
+  for (DWORD index = 0;; ++index) {
+    wchar_t name[256];
+    DWORD nameLength = 256;
+    if (RegEnumKeyExW(key.get(), index, name, &nameLength, nullptr, nullptr,
+                      nullptr, nullptr) != ERROR_SUCCESS)
+      break;
+    subkeys.emplace_back(name, nameLength);
+  }
+  std::sort(subkeys.begin(), subkeys.end());
+  for (const std::wstring& subkey : subkeys)
+    snapshot +=
+        RegistrySnapshot(root, path.empty() ? subkey : path + L"\\" + subkey);
+  return snapshot;
+}
+
+std::string FolderSnapshot(const std::wstring& folder) {
+  std::string snapshot;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(Extended(folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return snapshot;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    char line[96];
+    std::snprintf(line, sizeof line, " %lu %lu %lu\n", found.nFileSizeLow,
+                  found.ftLastWriteTime.dwLowDateTime,
+                  found.ftLastWriteTime.dwHighDateTime);
+    snapshot += Ansi(folder + L"\\" + name) + line;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      snapshot += FolderSnapshot(folder + L"\\" + name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return snapshot;
+}

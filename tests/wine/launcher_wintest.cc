@@ -1,0 +1,403 @@
+// The real start.exe, end to end: the registry prepared by each test, the
+// stand-in environment recording what it received, dialogs read back from
+// their windows.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "launcher/launch_sequence.h"
+#include "tests/wine/association.h"
+#include "tests/wine/launcher_test_support.h"
+
+namespace {
+
+constexpr DWORD ExitTimeoutMs = 20000;
+constexpr char Switches[] = " /NoTitle /NoMenu /NoStatus /NoTools /run";
+constexpr char MarkerValue[] = "inherited-from-the-launcher";
+
+bool RussianSystem() { return GetACP() == 1251; }
+
+class LauncherTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    RemoveAssociations();
+    record_ = scratch_.Path() + L"\\record.txt";
+    const std::wstring event = L"launcher-test-" +
+                               std::to_wstring(GetCurrentProcessId()) + L"-" +
+                               std::to_wstring(GetTickCount());
+    release_.reset(CreateEventW(nullptr, TRUE, FALSE, event.c_str()));
+    SetEnvironmentVariableW(L"STANDIN_RECORD", record_.c_str());
+    SetEnvironmentVariableW(L"STANDIN_WAIT_EVENT", event.c_str());
+    SetEnvironmentVariableA("STANDIN_MARKER", MarkerValue);
+  }
+
+  void TearDown() override {
+    SetEvent(release_.get());  // lets every stand-in still waiting end
+    for (const char* name : {"STANDIN_RECORD", "STANDIN_WAIT_EVENT",
+                             "STANDIN_MARKER", "STANDIN_EXIT", "STANDIN_SPAWN"})
+      SetEnvironmentVariableA(name, nullptr);
+    RemoveAssociations();
+  }
+
+  // The stand-in's quoted path, as its own set-up would register it.
+  std::string StandInCommand() const {
+    return "\"" + Ansi(BuildFolder() + L"\\stand_in_environment.exe") + "\"";
+  }
+
+  // The environment ends by itself as soon as it has recorded.
+  void DoNotWait() { SetEnvironmentVariableA("STANDIN_WAIT_EVENT", nullptr); }
+
+  ProcessHandles Launch(const std::wstring& launcher,
+                        const std::wstring& arguments = L"") {
+    ProcessHandles process = StartProcess(launcher, arguments, scratch_.Path());
+    EXPECT_TRUE(process.Process) << "start.exe did not start";
+    return process;
+  }
+
+  bool EnvironmentStarted() const {
+    return GetFileAttributesW(record_.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  ScratchFolder scratch_;
+  std::wstring record_;
+  UniqueHandle release_;
+};
+
+// Where the course lies, relative to the scratch folder.
+struct LocationCase {
+  const char* name;
+  std::wstring folder;
+  bool needsRussianSystem;
+};
+
+const LocationCase Locations[] = {
+    {"PlainFolder", L"Course", false},
+    {"BlanksInFolder", L"My Course 2000", false},
+    {"CyrillicFolder",
+     L"\x041A\x0443\x0440\x0441 \x0444\x0438\x0437\x0438\x043A\x0438", true},
+};
+
+class LauncherLocationTest : public LauncherTest,
+                             public testing::WithParamInterface<LocationCase> {
+};
+
+// The environment gets the registered command as stored, placeholder,
+// reference and trailing blanks included, then the quoted project path
+// beside the launcher and the switches; it inherits the launcher's current
+// directory and environment; the launcher's own arguments change nothing,
+// and the environment's exit code does not reach the launcher's.
+TEST_P(LauncherLocationTest, EnvironmentReceivesTheExactLine) {
+  if (GetParam().needsRussianSystem && !RussianSystem())
+    GTEST_SKIP() << "needs the code page 1251";
+  const std::string command = StandInCommand() + " \"%1\" %SystemRoot%  ";
+  ASSERT_TRUE(WriteCommand(command));
+  DoNotWait();
+  SetEnvironmentVariableA("STANDIN_EXIT", "7");
+  const std::wstring folder = scratch_.Path() + L"\\" + GetParam().folder;
+  const std::wstring launcher = LayOutCourse(folder);
+
+  const ExitSeen seen = WaitWatchingWindows(
+      Launch(launcher, L" \"C:\\other\\main.prj\" /NoRun"), ExitTimeoutMs);
+
+  ASSERT_TRUE(seen.Exited);
+  EXPECT_EQ(seen.ExitCode, 0u);
+  auto record = ReadRecord(record_, 2000);
+  EXPECT_EQ(record["command-line"],
+            command + " \"" + Ansi(folder) + "\\main\\main.prj\"" + Switches);
+  EXPECT_EQ(record["current-directory"], Ansi(scratch_.Path()));
+  EXPECT_EQ(record["marker"], MarkerValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherLocationTest,
+                         testing::ValuesIn(Locations),
+                         [](const auto& instance) {
+                           return instance.param.name;
+                         });
+
+TEST_F(LauncherTest, WaitsUntilTheEnvironmentEnds) {
+  ASSERT_TRUE(WriteCommand(StandInCommand()));
+  const ProcessHandles launcher =
+      Launch(LayOutCourse(scratch_.Path() + L"\\Course"));
+  ASSERT_FALSE(ReadRecord(record_, ExitTimeoutMs).empty());
+
+  EXPECT_EQ(WaitForSingleObject(launcher.Process.get(), 1000), WAIT_TIMEOUT)
+      << "start.exe ended while the environment ran";
+  SetEvent(release_.get());
+  const ExitSeen seen = WaitWatchingWindows(launcher, ExitTimeoutMs);
+  EXPECT_TRUE(seen.Exited);
+  EXPECT_EQ(seen.ExitCode, 0u);
+  EXPECT_FALSE(seen.WindowShown);
+}
+
+// An environment that hands the work to another process and ends lets the
+// launcher end too, while that process goes on.
+TEST_F(LauncherTest, EndsWhenTheStartedProcessEnds) {
+  ASSERT_TRUE(WriteCommand(StandInCommand()));
+  SetEnvironmentVariableA("STANDIN_SPAWN", "1");
+
+  const ExitSeen seen = WaitWatchingWindows(
+      Launch(LayOutCourse(scratch_.Path() + L"\\Course")), ExitTimeoutMs);
+
+  EXPECT_TRUE(seen.Exited);
+  EXPECT_EQ(seen.ExitCode, 0u);
+  auto copy = ReadRecord(record_ + L".spawned", ExitTimeoutMs);
+  const UniqueHandle copyProcess(
+      OpenProcess(SYNCHRONIZE, FALSE, std::stoul(copy["process-id"])));
+  ASSERT_TRUE(copyProcess);
+  EXPECT_EQ(WaitForSingleObject(copyProcess.get(), 0), WAIT_TIMEOUT);
+}
+
+TEST_F(LauncherTest, EnvironmentOutlivesAKilledLauncher) {
+  ASSERT_TRUE(WriteCommand(StandInCommand()));
+  const ProcessHandles launcher =
+      Launch(LayOutCourse(scratch_.Path() + L"\\Course"));
+  auto record = ReadRecord(record_, ExitTimeoutMs);
+  ASSERT_FALSE(record.empty());
+  const UniqueHandle environment(
+      OpenProcess(SYNCHRONIZE, FALSE, std::stoul(record["process-id"])));
+  ASSERT_TRUE(environment);
+
+  TerminateProcess(launcher.Process.get(), 9);
+  WaitForSingleObject(launcher.Process.get(), ExitTimeoutMs);
+
+  EXPECT_EQ(WaitForSingleObject(environment.get(), 1000), WAIT_TIMEOUT)
+      << "the environment ended with the launcher";
+}
+
+// Nothing to start, or nothing that starts: no window at all, exit 2.
+struct NotStartedCase {
+  const char* name;
+  bool writeValue;
+  std::string command;
+};
+
+const NotStartedCase NotStartedCases[] = {
+    {"KeyWithoutDefaultValue", false, ""},
+    {"EmptyCommand", true, ""},
+    {"BlankCommand", true, "   "},
+    {"MissingProgram", true, "\"C:\\no such folder\\env.exe\""},
+};
+
+class LauncherNotStartedTest
+    : public LauncherTest,
+      public testing::WithParamInterface<NotStartedCase> {};
+
+TEST_P(LauncherNotStartedTest, EndsSilentlyWithCode2) {
+  if (GetParam().writeValue)
+    ASSERT_TRUE(WriteCommand(GetParam().command));
+  else
+    ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, false));
+
+  const ExitSeen seen = WaitWatchingWindows(
+      Launch(LayOutCourse(scratch_.Path() + L"\\Course")), ExitTimeoutMs);
+
+  EXPECT_TRUE(seen.Exited);
+  EXPECT_EQ(seen.ExitCode, 2u);
+  EXPECT_FALSE(seen.WindowShown);
+  EXPECT_FALSE(EnvironmentStarted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherNotStartedTest,
+                         testing::ValuesIn(NotStartedCases),
+                         [](const auto& instance) {
+                           return instance.param.name;
+                         });
+
+TEST_F(LauncherTest, WritesNoFileAndNoRegistryValue) {
+  ASSERT_TRUE(WriteCommand(StandInCommand()));
+  DoNotWait();
+  SetEnvironmentVariableW(L"STANDIN_RECORD", nullptr);
+  const std::wstring course = scratch_.Path() + L"\\Course";
+  const std::wstring launcher = LayOutCourse(course);
+  const std::string filesBefore = FolderSnapshot(scratch_.Path());
+  const std::string machineBefore =
+      RegistrySnapshot(HKEY_LOCAL_MACHINE, L"Software\\Classes");
+  const std::string userBefore =
+      RegistrySnapshot(HKEY_CURRENT_USER, L"Software");
+
+  EXPECT_EQ(WaitWatchingWindows(Launch(launcher), ExitTimeoutMs).ExitCode, 0u);
+
+  EXPECT_EQ(FolderSnapshot(scratch_.Path()), filesBefore);
+  EXPECT_EQ(RegistrySnapshot(HKEY_LOCAL_MACHINE, L"Software\\Classes"),
+            machineBefore);
+  EXPECT_EQ(RegistrySnapshot(HKEY_CURRENT_USER, L"Software"), userBefore);
+}
+
+// The install notice, read back from its window.
+std::wstring ExpectedNotice() {
+  return L"\x0421\x043D\x0430\x0447\x0430\x043B\x0430 "
+         L"\x043D\x0435\x043E\x0431\x0445\x043E\x0434\x0438\x043C\x043E "
+         L"\x0443\x0441\x0442\x0430\x043D\x043E\x0432\x0438\x0442\x044C "
+         L"\x0441\x0440\x0435\x0434\x0443 \"Orlavin 2000\"\r"
+         L"\x0438\x0437 \x0441\x0435\x0442\x0438 Internet \x043F\x043E "
+         L"\x0430\x0434\x0440\x0435\x0441\x0443  " +
+         Wide(DownloadPageAddress);
+}
+
+struct NoticeCase {
+  const char* name;
+  std::wstring launcherName;
+  std::wstring caption;
+  bool needsRussianSystem;
+};
+
+const NoticeCase NoticeCases[] = {
+    {"UpperCaseName", L"START.EXE", L"Start", false},
+    {"NameWithDots", L"MyCourse.Setup.exe", L"Mycourse", false},
+    {"CyrillicName", L"\x041A\x0423\x0420\x0421.EXE",
+     L"\x041A\x0443\x0440\x0441", true},
+};
+
+class NoticeTest : public LauncherTest,
+                   public testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(NoticeTest, ShowsTheNoticeCaptionedWithTheProgramTitle) {
+  if (GetParam().needsRussianSystem && !RussianSystem())
+    GTEST_SKIP() << "needs the code page 1251";
+  const ProcessHandles launcher = Launch(
+      LayOutCourse(scratch_.Path() + L"\\Course", GetParam().launcherName));
+  HWND dialog =
+      WaitForDialog(GetProcessId(launcher.Process.get()), ExitTimeoutMs);
+  ASSERT_NE(dialog, nullptr);
+
+  EXPECT_EQ(WindowText(dialog), GetParam().caption);
+  int buttons = 0;
+  bool textShown = false;
+  for (const ControlSeen& control : ChildControls(dialog)) {
+    if (control.WindowClass == L"Button") {
+      ++buttons;
+      EXPECT_EQ(control.Text, L"OK");
+    } else if (control.WindowClass == L"Static") {
+      EXPECT_NE(control.Style & SS_TYPEMASK, SS_ICON) << "an icon is shown";
+      textShown = textShown || control.Text == ExpectedNotice();
+    }
+  }
+  EXPECT_EQ(buttons, 1);
+  EXPECT_TRUE(textShown);
+
+  RECT frame{};
+  GetWindowRect(dialog, &frame);
+  EXPECT_NEAR(frame.left + frame.right, GetSystemMetrics(SM_CXSCREEN), 1);
+  EXPECT_NEAR(frame.top + frame.bottom, GetSystemMetrics(SM_CYSCREEN), 1);
+
+  PressKeys(dialog, {VK_RETURN});
+  const ExitSeen seen = WaitWatchingWindows(launcher, ExitTimeoutMs);
+  EXPECT_TRUE(seen.Exited);
+  EXPECT_EQ(seen.ExitCode, 2u);
+  EXPECT_FALSE(EnvironmentStarted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoticeTest, testing::ValuesIn(NoticeCases),
+                         [](const auto& instance) {
+                           return instance.param.name;
+                         });
+
+struct KeyCase {
+  const char* name;
+  WORD key;
+};
+
+const KeyCase ClosingKeys[] = {{"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}};
+
+class NoticeKeyTest : public LauncherTest,
+                      public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(NoticeKeyTest, KeyClosesTheNoticeAndNothingStarts) {
+  // Even an environment registered meanwhile is not started.
+  const ProcessHandles launcher =
+      Launch(LayOutCourse(scratch_.Path() + L"\\Course"));
+  HWND dialog =
+      WaitForDialog(GetProcessId(launcher.Process.get()), ExitTimeoutMs);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(WriteCommand(StandInCommand()));
+
+  PressKeys(dialog, {GetParam().key});
+
+  const ExitSeen seen = WaitWatchingWindows(launcher, 5000);
+  EXPECT_TRUE(seen.Exited) << "the notice did not close";
+  EXPECT_EQ(seen.ExitCode, 2u);
+  EXPECT_FALSE(EnvironmentStarted());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoticeKeyTest, testing::ValuesIn(ClosingKeys),
+                         [](const auto& instance) {
+                           return instance.param.name;
+                         });
+
+TEST_F(LauncherTest, CtrlCCopiesTheNotice) {
+  ClearClipboard();
+  const ProcessHandles launcher =
+      Launch(LayOutCourse(scratch_.Path() + L"\\Course"));
+  HWND dialog =
+      WaitForDialog(GetProcessId(launcher.Process.get()), ExitTimeoutMs);
+  ASSERT_NE(dialog, nullptr);
+
+  PressKeys(dialog, {VK_CONTROL, 'C'});
+
+  std::wstring notice = ExpectedNotice();
+  notice.insert(notice.find(L'\r') + 1, L"\n");
+  EXPECT_EQ(ClipboardText(5000),
+            L"---------------------------\r\n"
+            L"start\r\n"
+            L"---------------------------\r\n" +
+                notice +
+                L"\r\n---------------------------\r\n"
+                L"OK   \r\n"
+                L"---------------------------\r\n");
+  PressKeys(dialog, {VK_ESCAPE});
+  EXPECT_EQ(WaitWatchingWindows(launcher, 5000).ExitCode, 2u);
+}
+
+// Where the code of start.exe lies, relative to its load address.
+std::pair<DWORD, DWORD> CodeRange(const std::wstring& program) {
+  const UniqueHandle file(CreateFileW(program.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      0, nullptr));
+  std::string header(4096, '\0');
+  DWORD got = 0;
+  ReadFile(file.get(), &header[0], 4096, &got, nullptr);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(header.data());
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(header.data() +
+                                                               dos->e_lfanew);
+  return {nt->OptionalHeader.BaseOfCode,
+          nt->OptionalHeader.BaseOfCode + nt->OptionalHeader.SizeOfCode};
+}
+
+TEST_F(LauncherTest, WrongValueTypeEndsInTheErrorBox) {
+  ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, true, REG_DWORD,
+                              std::string("\x2A\0\0\0", 4)));
+  const std::wstring program = LayOutCourse(scratch_.Path() + L"\\Course");
+  const ProcessHandles launcher = Launch(program);
+  HWND box = WaitForDialog(GetProcessId(launcher.Process.get()), ExitTimeoutMs);
+  ASSERT_NE(box, nullptr);
+
+  EXPECT_EQ(WindowText(box), L"Application Error");
+  bool iconShown = false;
+  std::string text;
+  for (const ControlSeen& control : ChildControls(box)) {
+    if (control.WindowClass != L"Static") continue;
+    if ((control.Style & SS_TYPEMASK) == SS_ICON)
+      iconShown = true;
+    else if (!control.Text.empty())
+      text = Ansi(control.Text);
+  }
+  EXPECT_TRUE(iconShown);
+  std::smatch address;
+  ASSERT_TRUE(std::regex_match(
+      text, address,
+      std::regex("Exception ERegistryException in module start\\.exe at "
+                 "([0-9A-F]{8})\\.\r\nInvalid data type for ''\\.\r\n")))
+      << text;
+  const DWORD at = std::stoul(address[1].str(), nullptr, 16);
+  const auto code = CodeRange(program);
+  EXPECT_GE(at, code.first);
+  EXPECT_LT(at, code.second);
+
+  PressKeys(box, {VK_RETURN});
+  const ExitSeen seen = WaitWatchingWindows(launcher, 5000);
+  EXPECT_TRUE(seen.Exited);
+  EXPECT_EQ(seen.ExitCode, 1u);
+  EXPECT_FALSE(EnvironmentStarted());
+}
+
+}  // namespace
