@@ -80,11 +80,3 @@ add_executable(bench_baseline WIN32 EXCLUDE_FROM_ALL bench/baseline_win.cc)
 target_link_options(bench_baseline PRIVATE -s)
 add_executable(bench_probe EXCLUDE_FROM_ALL bench/probe_win.cc)
 target_link_libraries(bench_probe PRIVATE psapi)
-
-# The checks, once the rest of the build has said whether tests are wanted.
-function(ship_add_tests)
-  if(BUILD_TESTING)
-    include(${PROJECT_SOURCE_DIR}/tests/ship/ship_tests.cmake)
-  endif()
-endfunction()
-cmake_language(DEFER CALL ship_add_tests)

@@ -1,4 +1,4 @@
-# Checks of the start.exe that is handed out. Included from cmake/ship.cmake.
+# Checks of the start.exe that is handed out.
 set(ship_tests ${PROJECT_SOURCE_DIR}/tests/ship)
 find_program(SHIP_OBJDUMP NAMES i686-w64-mingw32-objdump REQUIRED)
 
