@@ -2,6 +2,8 @@
 
 #include <typeinfo>
 
+#include "platform/registry_value.h"
+
 #if defined(__GNUC__)
 #include <cxxabi.h>
 
@@ -32,4 +34,18 @@ std::string ExceptionClassName(const std::exception& error) {
   if (status == 0 && readable) return readable.get();
 #endif
   return name;
+}
+
+int RunCatchingUncaught(const std::function<int()>& body,
+                        void (*report)(const UncaughtException&)) {
+  try {
+    return body();
+  } catch (const ERegistryException& error) {
+    report({ExceptionClassName(error), error.what(), error.RaiseAddress()});
+  } catch (const std::exception& error) {
+    report({ExceptionClassName(error), error.what(), nullptr});
+  } catch (...) {
+    report({"Exception", "Unknown exception", nullptr});
+  }
+  return ExitCodeFatalError;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 
 // The exit code after an exception or fault that nobody handled.
@@ -19,6 +20,18 @@ std::string FormatErrorReport(const std::string& className,
 
 // The readable class name of an exception object, such as "std::bad_alloc".
 std::string ExceptionClassName(const std::exception& error);
+
+// What the report tells of an exception that escaped.
+struct UncaughtException {
+  std::string ClassName;
+  std::string Message;
+  const void* Address = nullptr;  // where it was raised, when known
+};
+
+// Runs body and returns its exit code. An exception escaping it is given to
+// report, and ExitCodeFatalError is returned.
+int RunCatchingUncaught(const std::function<int()>& body,
+                        void (*report)(const UncaughtException&));
 
 #if defined(_WIN32)
 // Runs body and returns its exit code. An exception escaping it, or a fault,

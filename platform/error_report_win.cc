@@ -4,19 +4,17 @@
 
 #include "platform/error_report.h"
 #include "platform/module_path.h"
-#include "platform/registry_value.h"
 
 namespace {
 
 constexpr char ErrorBoxTitle[] = "Application Error";
 
-void ShowErrorReport(const std::string& className, const std::string& message,
-                     const void* address) {
+void ShowErrorReport(const UncaughtException& error) {
   const auto base = reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
-  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  const auto at = reinterpret_cast<std::uintptr_t>(error.Address);
   const std::string text =
-      FormatErrorReport(className, FileNameOf(OwnProgramPath()),
-                        at >= base ? at - base : 0, message);
+      FormatErrorReport(error.ClassName, FileNameOf(OwnProgramPath()),
+                        at >= base ? at - base : 0, error.Message);
   MessageBoxA(nullptr, text.c_str(), ErrorBoxTitle,
               MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
@@ -26,7 +24,7 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* fault) {
   const EXCEPTION_RECORD& record = *fault->ExceptionRecord;
   char message[40];
   wsprintfA(message, "External exception %08lX", record.ExceptionCode);
-  ShowErrorReport("EExternalException", message, record.ExceptionAddress);
+  ShowErrorReport({"EExternalException", message, record.ExceptionAddress});
   ExitProcess(ExitCodeFatalError);
 }
 
@@ -34,15 +32,5 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* fault) {
 
 int RunReportingUncaught(int (*body)()) {
   SetUnhandledExceptionFilter(ReportFault);
-  try {
-    return body();
-  } catch (const ERegistryException& error) {
-    ShowErrorReport(ExceptionClassName(error), error.what(),
-                    error.RaiseAddress());
-  } catch (const std::exception& error) {
-    ShowErrorReport(ExceptionClassName(error), error.what(), nullptr);
-  } catch (...) {
-    ShowErrorReport("Exception", "Unknown exception", nullptr);
-  }
-  return ExitCodeFatalError;
+  return RunCatchingUncaught(body, ShowErrorReport);
 }

@@ -1,7 +1,7 @@
 // Built by hand rather than with MessageBox, whose button caption follows
 // the system's language: this one always reads "OK".
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <cstddef>
 #include <cstring>

@@ -2,6 +2,7 @@
 // a value returned into its text, or into the accessor's error.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,26 @@ struct RegistryValueRead {
   bool Fetched = false;  // the data query succeeded
   std::string Data;      // the bytes the data query returned
 };
+
+// Asks for the value's type and size, then, when the size is not zero, for
+// its data in a buffer of that size. query(type, data, size) is one query
+// of the value: with data null it asks for type and size only; otherwise it
+// fills up to size bytes of data, sets size to the data's size and fails
+// when they do not fit. Returns whether it succeeded.
+template <typename ValueQuery>
+RegistryValueRead ReadValueInTwoSteps(ValueQuery query) {
+  RegistryValueRead read;
+  read.Found = query(read.Type, nullptr, read.Size);
+  if (!read.Found || read.Size == 0) return read;
+  std::string data(read.Size, '\0');
+  std::uint32_t size = read.Size;
+  read.Fetched = query(read.Type, &data[0], size);
+  // The value may have changed since the size was asked for; a fetch that
+  // failed may report the size it would have needed.
+  data.resize(std::min(size, read.Size));
+  read.Data = std::move(data);
+  return read;
+}
 
 // The value's text: "" when it is absent or of size 0, whatever its type;
 // otherwise the data up to its first NUL. Throws ERegistryException with

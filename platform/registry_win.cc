@@ -26,24 +26,16 @@ bool Registry::OpenKeyReadOnly(const std::string& path) {
 }
 
 std::string Registry::ReadString(const std::string& valueName) const {
-  RegistryValueRead read;
-  if (currentKey_) {
-    DWORD type = 0;
-    DWORD size = 0;
-    read.Found = RegQueryValueExA(currentKey_.get(), valueName.c_str(), nullptr,
-                                  &type, nullptr, &size) == ERROR_SUCCESS;
-    read.Type = type;
-    read.Size = size;
-    if (read.Found && size != 0) {
-      std::string data(size, '\0');
-      read.Fetched =
-          RegQueryValueExA(currentKey_.get(), valueName.c_str(), nullptr, &type,
-                           reinterpret_cast<BYTE*>(&data[0]),
-                           &size) == ERROR_SUCCESS;
-      read.Type = type;
-      data.resize(size < data.size() ? size : data.size());
-      read.Data = std::move(data);
-    }
-  }
-  return ValueText(valueName, read);
+  if (!currentKey_) return std::string();
+  const auto query = [&](std::uint32_t& type, char* data, std::uint32_t& size) {
+    DWORD queriedType = 0;
+    DWORD queriedSize = size;
+    const LONG result = RegQueryValueExA(
+        currentKey_.get(), valueName.c_str(), nullptr, &queriedType,
+        reinterpret_cast<BYTE*>(data), &queriedSize);
+    type = queriedType;
+    size = queriedSize;
+    return result == ERROR_SUCCESS;
+  };
+  return ValueText(valueName, ReadValueInTwoSteps(query));
 }

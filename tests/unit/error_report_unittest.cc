@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <optional>
 
 #include "platform/registry_value.h"
+#include "tests/support/fake_registry_value.h"
 
 namespace {
 
@@ -45,5 +47,72 @@ TEST(ExceptionClassNameTest, NamesTheClassReadably) {
             "ERegistryException");
   EXPECT_EQ(ExceptionClassName(std::bad_alloc()), "std::bad_alloc");
 }
+
+std::optional<UncaughtException> reported;
+
+void Remember(const UncaughtException& error) { reported = error; }
+
+TEST(RunCatchingUncaughtTest, PassesTheExitCodeOnAndReportsNothing) {
+  reported.reset();
+  EXPECT_EQ(RunCatchingUncaught([] { return 2; }, Remember), 2);
+  EXPECT_FALSE(reported);
+}
+
+// A value that grew between the size query and the fetch ends the program
+// through the report, exit 1.
+TEST(RunCatchingUncaughtTest, ValueChangingSizeEndsInTheReport) {
+  FakeRegistryValue value;
+  value.Data = std::string("C:\\env.exe\0", 11);
+  value.DataAtFetch = std::string("C:\\Programs\\env.exe\0", 20);
+  reported.reset();
+
+  EXPECT_EQ(RunCatchingUncaught(
+                [&] {
+                  ValueText("", ReadValueInTwoSteps(value));
+                  return 0;
+                },
+                Remember),
+            ExitCodeFatalError);
+
+  ASSERT_TRUE(reported);
+  EXPECT_EQ(reported->ClassName, "ERegistryException");
+  EXPECT_EQ(reported->Message, "Failed to get data for ''");
+  EXPECT_NE(reported->Address, nullptr);
+}
+
+struct EscapingCase {
+  const char* name;
+  void (*raise)();
+  const char* className;
+  const char* message;
+};
+
+const EscapingCase EscapingCases[] = {
+    {"StandardException", [] { throw std::bad_alloc(); }, "std::bad_alloc",
+     "std::bad_alloc"},
+    {"AnythingElse", [] { throw 42; }, "Exception", "Unknown exception"},
+};
+
+class EscapingTest : public testing::TestWithParam<EscapingCase> {};
+
+TEST_P(EscapingTest, IsReportedWithItsClass) {
+  reported.reset();
+  EXPECT_EQ(RunCatchingUncaught(
+                [] {
+                  GetParam().raise();
+                  return 0;
+                },
+                Remember),
+            ExitCodeFatalError);
+  ASSERT_TRUE(reported);
+  EXPECT_EQ(reported->ClassName, GetParam().className);
+  EXPECT_EQ(reported->Message, GetParam().message);
+  EXPECT_EQ(reported->Address, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EscapingTest, testing::ValuesIn(EscapingCases),
+                         [](const auto& instance) {
+                           return instance.param.name;
+                         });
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fake_registry_value.h"
+
 namespace {
 
 constexpr std::uint32_t String = 1;        // REG_SZ
@@ -119,6 +121,91 @@ TEST(ValueTextErrorTest, MessageNamesTheValue) {
   } catch (const ERegistryException& error) {
     EXPECT_STREQ(error.what(), "Invalid data type for 'Path'");
   }
+}
+
+// The two queries against a value that may change between them. The text
+// is what the fetch returned, never bytes the size query saw.
+struct TwoStepCase {
+  const char* name;
+  FakeRegistryValue value;
+  const char* text;     // when it reads
+  const char* message;  // when it raises
+};
+
+FakeRegistryValue Value(std::uint32_t type, const std::string& data) {
+  FakeRegistryValue value;
+  value.Type = type;
+  value.Data = data;
+  return value;
+}
+
+FakeRegistryValue ChangedAtFetch(FakeRegistryValue value, std::uint32_t type,
+                                 const std::string& data) {
+  value.TypeAtFetch = type;
+  value.DataAtFetch = data;
+  return value;
+}
+
+FakeRegistryValue RemovedAtFetch(FakeRegistryValue value) {
+  value.ExistsAtFetch = false;
+  return value;
+}
+
+FakeRegistryValue Missing() {
+  FakeRegistryValue value;
+  value.Exists = false;
+  return value;
+}
+
+const std::string OldCommand("C:\\env.exe\0", 11);
+
+const TwoStepCase TwoStepCases[] = {
+    {"Unchanged", Value(String, OldCommand), "C:\\env.exe", nullptr},
+    {"Missing", Missing(), "", nullptr},
+    {"Grew",
+     ChangedAtFetch(Value(String, OldCommand), String, "C:\\Programs\\env.exe"),
+     nullptr, "Failed to get data for ''"},
+    {"ShrankWithoutNul",
+     ChangedAtFetch(Value(String, OldCommand), String, "D:\\e.exe"),
+     "D:\\e.exe", nullptr},
+    {"BecameDword",
+     ChangedAtFetch(Value(String, OldCommand), Dword,
+                    std::string("\x2A\0\0\0", 4)),
+     nullptr, "Invalid data type for ''"},
+    {"BecameString",
+     ChangedAtFetch(Value(Binary, OldCommand), String, OldCommand),
+     "C:\\env.exe", nullptr},
+    {"Removed", RemovedAtFetch(Value(String, OldCommand)), nullptr,
+     "Failed to get data for ''"},
+};
+
+class TwoStepReadTest : public testing::TestWithParam<TwoStepCase> {};
+
+TEST_P(TwoStepReadTest, ReadsWhatTheFetchReturned) {
+  const TwoStepCase& given = GetParam();
+  try {
+    const std::string text = ValueText("", ReadValueInTwoSteps(given.value));
+    EXPECT_EQ(given.message, nullptr) << "read " << text;
+    if (given.text) {
+      EXPECT_EQ(text, given.text);
+    }
+  } catch (const ERegistryException& error) {
+    ASSERT_NE(given.message, nullptr) << error.what();
+    EXPECT_STREQ(error.what(), given.message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwoStepReadTest,
+                         testing::ValuesIn(TwoStepCases),
+                         [](const auto& instance) {
+                           return instance.param.name;
+                         });
+
+TEST(TwoStepReadTest, SizeZeroIsNeverFetched) {
+  FakeRegistryValue value = Value(Dword, "");
+  value.DataAtFetch = "C:\\env.exe";
+  EXPECT_EQ(ValueText("", ReadValueInTwoSteps(std::ref(value))), "");
+  EXPECT_EQ(value.Queries, 1);
 }
 
 }  // namespace
