@@ -3,13 +3,17 @@
 # under Wine.
 BUILD_DIR ?= build
 NATIVE_DIR := $(BUILD_DIR)/native
+SANITIZE_DIR := $(BUILD_DIR)/sanitize
+COVERAGE_DIR := $(BUILD_DIR)/fuzz-coverage
 WIN32_DIR := $(BUILD_DIR)/win32
 JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps native win32 test demo clean
+CLANGXX ?= clang++-14
 
-all: native win32
+.PHONY: all deps native sanitize analyze win32 test demo clean
+
+all: native sanitize win32
 
 deps:
 	@tools/install-deps
@@ -17,6 +21,17 @@ deps:
 native: deps
 	@cmake -S . -B $(NATIVE_DIR) --log-level=WARNING $(CMAKE_ARGS)
 	@cmake --build $(NATIVE_DIR) -j $(JOBS)
+
+# The text work again, built by clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and its fuzzers.
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) --log-level=WARNING \
+	  -DCMAKE_CXX_COMPILER=$(CLANGXX) -DLAUNCHER_SANITIZE=ON -DLAUNCHER_FUZZ=ON \
+	  $(CMAKE_ARGS)
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+
+analyze: sanitize win32
+	@tools/analyze $(WIN32_DIR) $(SANITIZE_DIR)
 
 win32: deps
 	@cmake -S . -B $(WIN32_DIR) --log-level=WARNING \
@@ -26,6 +41,10 @@ win32: deps
 test: all
 	@echo "== native unit tests"
 	@ctest --test-dir $(NATIVE_DIR) --output-on-failure
+	@echo "== unit tests under the sanitizers, and a short fuzzing pass"
+	@ctest --test-dir $(SANITIZE_DIR) --output-on-failure
+	@echo "== static analysis"
+	@tools/analyze $(WIN32_DIR) $(SANITIZE_DIR)
 	@echo "== tests under 32-bit Wine"
 	@ctest --test-dir $(WIN32_DIR) --output-on-failure
 
@@ -38,7 +57,7 @@ clean:
 # Signs start.exe in place with the course author's certificate:
 #   make sign SIGN_CERT=author.p12 SIGN_PASSWORD_FILE=password.txt
 #             [SIGN_TIMESTAMP_URL=http://timestamp.example]
-.PHONY: bench sign
+.PHONY: bench fuzz sign
 SIGN_CERT ?=
 SIGN_PASSWORD_FILE ?=
 SIGN_TIMESTAMP_URL ?=
@@ -52,3 +71,13 @@ BENCH_RUNS ?= 30
 bench: win32
 	@cmake --build $(WIN32_DIR) --target bench_baseline bench_probe -j $(JOBS)
 	@bench/run $(WIN32_DIR) $(BENCH_RUNS)
+
+# Each fuzzer for FUZZ_SECONDS, then the coverage its corpus reaches.
+FUZZ_SECONDS ?= 120
+fuzz: sanitize
+	@cmake -S . -B $(COVERAGE_DIR) --log-level=WARNING \
+	  -DCMAKE_CXX_COMPILER=$(CLANGXX) -DLAUNCHER_FUZZ=ON -DLAUNCHER_COVERAGE=ON \
+	  $(CMAKE_ARGS)
+	@cmake --build $(COVERAGE_DIR) -j $(JOBS) \
+	  --target launch_command_fuzzer registry_value_fuzzer
+	@tools/fuzz $(SANITIZE_DIR) $(COVERAGE_DIR) $(FUZZ_SECONDS)

@@ -2,6 +2,8 @@
 // with the same creation flags as start.exe. The benchmark's yardstick.
 #include <windows.h>
 
+#include "platform/win_handles.h"
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   char* line = GetCommandLineA();
   // Skip our own program name, quoted or not.
@@ -18,8 +20,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                       NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE, nullptr,
                       nullptr, &startup, &started))
     return 2;
-  WaitForSingleObject(started.hProcess, INFINITE);
-  CloseHandle(started.hThread);
-  CloseHandle(started.hProcess);
+  const ProcessHandles environment(started);
+  WaitForSingleObject(environment.Process.get(), INFINITE);
   return 0;
 }

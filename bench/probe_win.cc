@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/win_handles.h"
+
 namespace {
 
 unsigned long long Ticks(const FILETIME& time) {
@@ -39,53 +41,57 @@ Times TimesOf(HANDLE process) {
 
 // The launcher's child, once it exists; polling here costs the launcher
 // nothing, it only delays our own reading.
-HANDLE WaitForChild(DWORD parent, HANDLE parentProcess) {
+UniqueHandle WaitForChild(DWORD parent, HANDLE parentProcess) {
   for (int tries = 0; tries < 20000; ++tries) {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
     DWORD child = 0;
-    for (BOOL more = Process32First(snapshot, &entry); more && !child;
-         more = Process32Next(snapshot, &entry))
-      if (entry.th32ParentProcessID == parent) child = entry.th32ProcessID;
-    CloseHandle(snapshot);
+    {
+      const UniqueHandle snapshot(
+          CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+      PROCESSENTRY32 entry{};
+      entry.dwSize = sizeof entry;
+      for (BOOL more = Process32First(snapshot.get(), &entry); more && !child;
+           more = Process32Next(snapshot.get(), &entry))
+        if (entry.th32ParentProcessID == parent) child = entry.th32ProcessID;
+    }
     if (child)
-      return OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, child);
-    if (WaitForSingleObject(parentProcess, 1) == WAIT_OBJECT_0) return nullptr;
+      return UniqueHandle(
+          OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, child));
+    if (WaitForSingleObject(parentProcess, 1) == WAIT_OBJECT_0) break;
   }
-  return nullptr;
+  return UniqueHandle();
 }
 
 bool RunOnce(char name, std::string line, const std::string& event) {
-  const HANDLE release = CreateEventA(nullptr, TRUE, FALSE, event.c_str());
+  const UniqueHandle release(CreateEventA(nullptr, TRUE, FALSE, event.c_str()));
   SetEnvironmentVariableA("STANDIN_WAIT_EVENT", event.c_str());
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION launcher{};
+  PROCESS_INFORMATION created{};
   if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &launcher)) {
+                      nullptr, &startup, &created)) {
     std::fprintf(stderr, "cannot start %s\n", line.c_str());
     return false;
   }
-  const HANDLE environment =
-      WaitForChild(launcher.dwProcessId, launcher.hProcess);
+  const ProcessHandles launcher(created);
+  const UniqueHandle environment =
+      WaitForChild(created.dwProcessId, launcher.Process.get());
   if (!environment) {
     std::fprintf(stderr, "%c started no environment\n", name);
     return false;
   }
-  const Times started = TimesOf(launcher.hProcess);
+  const Times started = TimesOf(launcher.Process.get());
   Sleep(3000);
-  const Times after = TimesOf(launcher.hProcess);
+  const Times after = TimesOf(launcher.Process.get());
   // Read late: Wine reports no creation time yet for a process still
   // being set up.
-  const Times child = TimesOf(environment);
+  const Times child = TimesOf(environment.get());
   PROCESS_MEMORY_COUNTERS memory{};
   memory.cb = sizeof memory;
-  GetProcessMemoryInfo(launcher.hProcess, &memory, sizeof memory);
-  SetEvent(release);
+  GetProcessMemoryInfo(launcher.Process.get(), &memory, sizeof memory);
+  SetEvent(release.get());
   DWORD code = 999;
-  if (WaitForSingleObject(launcher.hProcess, 10000) == WAIT_OBJECT_0)
-    GetExitCodeProcess(launcher.hProcess, &code);
+  if (WaitForSingleObject(launcher.Process.get(), 10000) == WAIT_OBJECT_0)
+    GetExitCodeProcess(launcher.Process.get(), &code);
   // std::to_string: the system printf of older Windows lacks %llu.
   const std::string figures =
       std::string(1, name) + " " +
@@ -96,11 +102,7 @@ bool RunOnce(char name, std::string line, const std::string& event) {
       std::to_string(code) + "\n";
   std::fputs(figures.c_str(), stdout);
   std::fflush(stdout);
-  WaitForSingleObject(environment, 10000);
-  CloseHandle(environment);
-  CloseHandle(launcher.hThread);
-  CloseHandle(launcher.hProcess);
-  CloseHandle(release);
+  WaitForSingleObject(environment.get(), 10000);
   return code == 0;
 }
 
@@ -114,8 +116,7 @@ int main(int argc, char** argv) {
   const int runs = std::atoi(argv[1]);
   int round = 0;
   for (int run = 0; run < runs; ++run, ++round) {
-    const std::string event =
-        std::string(argv[2]) + "-" + std::to_string(run);
+    const std::string event = std::string(argv[2]) + "-" + std::to_string(run);
     const bool aFirst = round % 2 == 0;
     for (int turn = 0; turn < 2; ++turn) {
       const bool a = (turn == 0) == aFirst;

@@ -45,7 +45,7 @@ int Register() {
   const std::string command = "\"" + OwnProgramPath() + "\"";
   return RegSetValueExA(key.get(), "", 0, REG_SZ,
                         reinterpret_cast<const BYTE*>(command.c_str()),
-                        static_cast<DWORD>(command.size() + 1)) == ERROR_SUCCESS
+                        static_cast<DWORD>(command.size()) + 1) == ERROR_SUCCESS
              ? 0
              : 1;
 }

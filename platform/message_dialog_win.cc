@@ -1,7 +1,7 @@
 // Built by hand rather than with MessageBox, whose button caption follows
 // the system's language: this one always reads "OK".
-#include <commctrl.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstddef>
 #include <cstring>
@@ -72,7 +72,8 @@ void CopyToClipboard(HWND owner, const std::wstring& text) {
     std::memcpy(target, text.c_str(), bytes);
     GlobalUnlock(memory.get());
     // The clipboard owns the memory once it has taken it.
-    if (SetClipboardData(CF_UNICODETEXT, memory.get())) memory.release();
+    if (SetClipboardData(CF_UNICODETEXT, memory.get()))
+      static_cast<void>(memory.release());
   }
   CloseClipboard();
 }
@@ -197,9 +198,10 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT message, WPARAM wParam,
 #pragma pack(push, 2)
 struct EmptyDialogTemplate {
   DLGTEMPLATE Header;
-  WORD Menu;
-  WORD WindowClass;
-  WORD Title;
+  // No menu, the predefined dialog class and no title: zeros that only the
+  // system reads.
+  // cppcheck-suppress unusedStructMember
+  WORD MenuClassAndTitle[3];
 };
 #pragma pack(pop)
 

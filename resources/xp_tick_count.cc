@@ -18,6 +18,7 @@ ULONGLONG WINAPI TickCount64() {
 }  // namespace
 
 extern "C" {
-extern ULONGLONG(WINAPI* TickCount64Import)() __asm__("__imp__GetTickCount64@0");
+extern ULONGLONG(WINAPI* TickCount64Import)() __asm__(
+    "__imp__GetTickCount64@0");
 ULONGLONG(WINAPI* TickCount64Import)() = TickCount64;
 }

@@ -2,8 +2,8 @@
 // bytes, and removes it again. Never touches keys outside OrlavinFile.
 #pragma once
 
-#include <shlwapi.h>
 #include <windows.h>
+#include <shlwapi.h>
 
 #include <string>
 

@@ -116,7 +116,7 @@ std::wstring LayOutCourse(const std::wstring& folder,
   const UniqueHandle project(
       CreateFileW(Extended(folder + L"\\main\\main.prj").c_str(), GENERIC_WRITE,
                   0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  const std::wstring launcher = folder + L"\\" + launcherName;
+  std::wstring launcher = folder + L"\\" + launcherName;
   CopyFileW(Extended(BuildFolder() + L"\\start.exe").c_str(),
             Extended(launcher).c_str(), FALSE);
   return launcher;
@@ -291,9 +291,12 @@ std::string RegistrySnapshot(HKEY root, const std::wstring& path) {
     subkeys.emplace_back(name, nameLength);
   }
   std::sort(subkeys.begin(), subkeys.end());
-  for (const std::wstring& subkey : subkeys)
-    snapshot +=
-        RegistrySnapshot(root, path.empty() ? subkey : path + L"\\" + subkey);
+  for (const std::wstring& subkey : subkeys) {
+    std::wstring subkeyPath = path;
+    if (!subkeyPath.empty()) subkeyPath += L'\\';
+    subkeyPath += subkey;
+    snapshot += RegistrySnapshot(root, subkeyPath);
+  }
   return snapshot;
 }
 

@@ -1,0 +1,68 @@
+// Any value, changed or not between the size query and the fetch, read in
+// two steps: the outcome is the one worked out here from the value alone,
+// the text never holds a NUL, and no read goes past what the fetch returned.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "platform/registry_value.h"
+#include "tests/support/fake_registry_value.h"
+
+namespace {
+
+void Check(bool holds) {
+  if (!holds) std::abort();
+}
+
+std::uint32_t AnyType(FuzzedDataProvider& input) {
+  // Mostly the registry's own types, text types among them.
+  return input.ConsumeBool()
+             ? input.ConsumeIntegralInRange<std::uint32_t>(0, 11)
+             : input.ConsumeIntegral<std::uint32_t>();
+}
+
+bool HoldsText(std::uint32_t type) { return type == 1 || type == 2; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data,
+                                      std::size_t size) {
+  FuzzedDataProvider input(data, size);
+  FakeRegistryValue value;
+  value.Exists = input.ConsumeBool();
+  value.Type = AnyType(input);
+  value.Data = input.ConsumeRandomLengthString();
+  if (input.ConsumeBool()) value.ExistsAtFetch = input.ConsumeBool();
+  if (input.ConsumeBool()) value.TypeAtFetch = AnyType(input);
+  if (input.ConsumeBool())
+    value.DataAtFetch = input.ConsumeRemainingBytesAsString();
+  const bool asked = value.Exists && !value.Data.empty();
+  const std::size_t askedSize = value.Data.size();
+
+  std::string text;
+  std::string error;
+  try {
+    text = ValueText("", ReadValueInTwoSteps(std::ref(value)));
+  } catch (const ERegistryException& raised) {
+    error = raised.what();
+  }
+
+  if (!asked) {
+    Check(error.empty() && text.empty() && value.Queries == 1);
+    return 0;
+  }
+  Check(value.Queries == 2);
+  // value now holds what the fetch saw.
+  if (!value.Exists || value.Data.size() > askedSize) {
+    Check(error == "Failed to get data for ''");
+  } else if (!HoldsText(value.Type)) {
+    Check(error == "Invalid data type for ''");
+  } else {
+    Check(error.empty());
+    Check(text.find('\0') == std::string::npos);
+    Check(text == value.Data.substr(0, value.Data.find('\0')));
+  }
+  return 0;
+}
