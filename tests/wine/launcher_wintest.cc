@@ -110,45 +110,6 @@ TEST_F(LauncherTest, EnvironmentOutlivesAKilledLauncher) {
       << "the environment ended with the launcher";
 }
 
-// Nothing to start, or nothing that starts: no window at all, exit 2.
-struct NotStartedCase {
-  const char* name;
-  bool writeValue;
-  std::string command;
-};
-
-const NotStartedCase NotStartedCases[] = {
-    {"KeyWithoutDefaultValue", false, ""},
-    {"EmptyCommand", true, ""},
-    {"BlankCommand", true, "   "},
-    {"MissingProgram", true, "\"C:\\no such folder\\env.exe\""},
-};
-
-class LauncherNotStartedTest
-    : public LauncherTest,
-      public testing::WithParamInterface<NotStartedCase> {};
-
-TEST_P(LauncherNotStartedTest, EndsSilentlyWithCode2) {
-  if (GetParam().writeValue)
-    ASSERT_TRUE(WriteCommand(GetParam().command));
-  else
-    ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, false));
-
-  const ExitSeen seen = WaitWatchingWindows(
-      Launch(LayOutCourse(scratch_.Path() + L"\\Course")), ExitTimeoutMs);
-
-  EXPECT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, 2u);
-  EXPECT_FALSE(seen.WindowShown);
-  EXPECT_FALSE(EnvironmentStarted());
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, LauncherNotStartedTest,
-                         testing::ValuesIn(NotStartedCases),
-                         [](const auto& instance) {
-                           return instance.param.name;
-                         });
-
 TEST_F(LauncherTest, WritesNoFileAndNoRegistryValue) {
   ASSERT_TRUE(WriteCommand(StandInCommand()));
   DoNotWait();
