@@ -15,6 +15,18 @@ constexpr unsigned InstallNoticeCodePage = 1251;
 constexpr DWORD EnvironmentCreationFlags =
     NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE;  // 0x30
 
+// The characters CreateProcess takes, the closing NUL included. Windows
+// refuses a longer line; Wine's CreateProcessA keeps only its length modulo
+// 65,536 and may start a line cut short, so the launcher refuses it itself.
+constexpr int CommandLineLimit = 32767;
+
+bool FitsProcessCreation(const std::string& commandLine) {
+  // Counted as CreateProcess counts: in UTF-16 units, not ANSI bytes.
+  return MultiByteToWideChar(CP_ACP, 0, commandLine.data(),
+                             static_cast<int>(commandLine.size()), nullptr,
+                             0) < CommandLineLimit;
+}
+
 }  // namespace
 
 int RunLauncher() {
@@ -30,6 +42,7 @@ int RunLauncher() {
 }
 
 bool RunAndWait(const std::string& commandLine) {
+  if (!FitsProcessCreation(commandLine)) return false;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};

@@ -6,62 +6,9 @@
 #include <regex>
 
 #include "launcher/launch_sequence.h"
-#include "tests/wine/association.h"
-#include "tests/wine/launcher_test_support.h"
+#include "tests/wine/launcher_fixture.h"
 
 namespace {
-
-constexpr DWORD ExitTimeoutMs = 20000;
-constexpr char Switches[] = " /NoTitle /NoMenu /NoStatus /NoTools /run";
-constexpr char MarkerValue[] = "inherited-from-the-launcher";
-
-bool RussianSystem() { return GetACP() == 1251; }
-
-class LauncherTest : public testing::Test {
- protected:
-  void SetUp() override {
-    RemoveAssociations();
-    record_ = scratch_.Path() + L"\\record.txt";
-    const std::wstring event = L"launcher-test-" +
-                               std::to_wstring(GetCurrentProcessId()) + L"-" +
-                               std::to_wstring(GetTickCount());
-    release_.reset(CreateEventW(nullptr, TRUE, FALSE, event.c_str()));
-    SetEnvironmentVariableW(L"STANDIN_RECORD", record_.c_str());
-    SetEnvironmentVariableW(L"STANDIN_WAIT_EVENT", event.c_str());
-    SetEnvironmentVariableA("STANDIN_MARKER", MarkerValue);
-  }
-
-  void TearDown() override {
-    SetEvent(release_.get());  // lets every stand-in still waiting end
-    for (const char* name : {"STANDIN_RECORD", "STANDIN_WAIT_EVENT",
-                             "STANDIN_MARKER", "STANDIN_EXIT", "STANDIN_SPAWN"})
-      SetEnvironmentVariableA(name, nullptr);
-    RemoveAssociations();
-  }
-
-  // The stand-in's quoted path, as its own set-up would register it.
-  std::string StandInCommand() const {
-    return "\"" + Ansi(BuildFolder() + L"\\stand_in_environment.exe") + "\"";
-  }
-
-  // The environment ends by itself as soon as it has recorded.
-  void DoNotWait() { SetEnvironmentVariableA("STANDIN_WAIT_EVENT", nullptr); }
-
-  ProcessHandles Launch(const std::wstring& launcher,
-                        const std::wstring& arguments = L"") {
-    ProcessHandles process = StartProcess(launcher, arguments, scratch_.Path());
-    EXPECT_TRUE(process.Process) << "start.exe did not start";
-    return process;
-  }
-
-  bool EnvironmentStarted() const {
-    return GetFileAttributesW(record_.c_str()) != INVALID_FILE_ATTRIBUTES;
-  }
-
-  ScratchFolder scratch_;
-  std::wstring record_;
-  UniqueHandle release_;
-};
 
 // Where the course lies, relative to the scratch folder.
 struct LocationCase {
@@ -102,8 +49,7 @@ TEST_P(LauncherLocationTest, EnvironmentReceivesTheExactLine) {
   ASSERT_TRUE(seen.Exited);
   EXPECT_EQ(seen.ExitCode, 0u);
   auto record = ReadRecord(record_, 2000);
-  EXPECT_EQ(record["command-line"],
-            command + " \"" + Ansi(folder) + "\\main\\main.prj\"" + Switches);
+  EXPECT_EQ(record["command-line"], ExpectedLine(command, folder));
   EXPECT_EQ(record["current-directory"], Ansi(scratch_.Path()));
   EXPECT_EQ(record["marker"], MarkerValue);
 }
@@ -122,7 +68,7 @@ TEST_F(LauncherTest, WaitsUntilTheEnvironmentEnds) {
 
   EXPECT_EQ(WaitForSingleObject(launcher.Process.get(), 1000), WAIT_TIMEOUT)
       << "start.exe ended while the environment ran";
-  SetEvent(release_.get());
+  SetEvent(release_);
   const ExitSeen seen = WaitWatchingWindows(launcher, ExitTimeoutMs);
   EXPECT_TRUE(seen.Exited);
   EXPECT_EQ(seen.ExitCode, 0u);
@@ -163,45 +109,6 @@ TEST_F(LauncherTest, EnvironmentOutlivesAKilledLauncher) {
   EXPECT_EQ(WaitForSingleObject(environment.get(), 1000), WAIT_TIMEOUT)
       << "the environment ended with the launcher";
 }
-
-// Nothing to start, or nothing that starts: no window at all, exit 2.
-struct NotStartedCase {
-  const char* name;
-  bool writeValue;
-  std::string command;
-};
-
-const NotStartedCase NotStartedCases[] = {
-    {"KeyWithoutDefaultValue", false, ""},
-    {"EmptyCommand", true, ""},
-    {"BlankCommand", true, "   "},
-    {"MissingProgram", true, "\"C:\\no such folder\\env.exe\""},
-};
-
-class LauncherNotStartedTest
-    : public LauncherTest,
-      public testing::WithParamInterface<NotStartedCase> {};
-
-TEST_P(LauncherNotStartedTest, EndsSilentlyWithCode2) {
-  if (GetParam().writeValue)
-    ASSERT_TRUE(WriteCommand(GetParam().command));
-  else
-    ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, false));
-
-  const ExitSeen seen = WaitWatchingWindows(
-      Launch(LayOutCourse(scratch_.Path() + L"\\Course")), ExitTimeoutMs);
-
-  EXPECT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, 2u);
-  EXPECT_FALSE(seen.WindowShown);
-  EXPECT_FALSE(EnvironmentStarted());
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, LauncherNotStartedTest,
-                         testing::ValuesIn(NotStartedCases),
-                         [](const auto& instance) {
-                           return instance.param.name;
-                         });
 
 TEST_F(LauncherTest, WritesNoFileAndNoRegistryValue) {
   ASSERT_TRUE(WriteCommand(StandInCommand()));

@@ -2,6 +2,8 @@
 // reads it back through ReadOpenCommand and removes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "launcher/open_command_lookup.h"
 #include "platform/registry_value.h"
 #include "tests/wine/association.h"
@@ -75,6 +77,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenCommandLookupTest,
                          [](const auto& instance) {
                            return instance.param.name;
                          });
+
+// Far longer than any line process creation takes; the launcher must still
+// get all of it to decide. Numbered words, so a cut or shifted read shows.
+TEST(OpenCommandLookupSizeTest, ReadsAMebibyteCommandWhole) {
+  constexpr std::size_t Mebibyte = 1 << 20;
+  std::string command = "\"C:\\Env\\env.exe\"";
+  for (int word = 0; command.size() < Mebibyte; ++word)
+    command += " /" + std::to_string(word);
+  command.resize(Mebibyte);
+  RemoveAssociations();
+  ASSERT_TRUE(WriteCommand(command));
+
+  const OpenCommandLookup lookup = ReadOpenCommand();
+  RemoveAssociations();
+
+  EXPECT_TRUE(lookup.KeyFound);
+  ASSERT_EQ(lookup.Command.size(), Mebibyte);
+  const auto differs =
+      std::mismatch(command.begin(), command.end(), lookup.Command.begin());
+  EXPECT_TRUE(differs.first == command.end())
+      << "differs from character " << differs.first - command.begin();
+}
 
 struct TypeCase {
   const char* name;

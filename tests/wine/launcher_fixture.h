@@ -1,0 +1,85 @@
+// The set-up every end-to-end test of start.exe shares: a clean
+// association, a scratch folder, and the stand-in environment told through
+// the inherited environment block where to record and what to wait for.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/wine/association.h"
+#include "tests/wine/launcher_test_support.h"
+
+inline constexpr DWORD ExitTimeoutMs = 20000;
+inline constexpr char Switches[] = " /NoTitle /NoMenu /NoStatus /NoTools /run";
+inline constexpr char MarkerValue[] = "inherited-from-the-launcher";
+
+inline bool RussianSystem() { return GetACP() == 1251; }
+
+// The line the environment should receive from the launcher in folder.
+inline std::string ExpectedLine(const std::string& command,
+                                const std::wstring& folder) {
+  return command + " \"" + Ansi(folder) + "\\main\\main.prj\"" + Switches;
+}
+
+class LauncherTest : public testing::Test {
+ protected:
+  struct ReleaseEvent {
+    std::wstring Name;
+    HANDLE Event;
+  };
+
+  void SetUp() override {
+    RemoveAssociations();
+    record_ = scratch_.Path() + L"\\record.txt";
+    const ReleaseEvent release = NewReleaseEvent();
+    release_ = release.Event;
+    SetEnvironmentVariableW(L"STANDIN_RECORD", record_.c_str());
+    SetEnvironmentVariableW(L"STANDIN_WAIT_EVENT", release.Name.c_str());
+    SetEnvironmentVariableA("STANDIN_MARKER", MarkerValue);
+  }
+
+  void TearDown() override {
+    // Lets every stand-in still waiting end.
+    for (const UniqueHandle& release : releases_) SetEvent(release.get());
+    for (const char* name : {"STANDIN_RECORD", "STANDIN_WAIT_EVENT",
+                             "STANDIN_MARKER", "STANDIN_EXIT", "STANDIN_SPAWN"})
+      SetEnvironmentVariableA(name, nullptr);
+    RemoveAssociations();
+  }
+
+  // A new event for a stand-in to wait on; set by TearDown at the latest.
+  ReleaseEvent NewReleaseEvent() {
+    const std::wstring name = L"launcher-test-" +
+                              std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(GetTickCount()) + L"-" +
+                              std::to_wstring(releases_.size());
+    releases_.emplace_back(CreateEventW(nullptr, TRUE, FALSE, name.c_str()));
+    return {name, releases_.back().get()};
+  }
+
+  // The stand-in's quoted path, as its own set-up would register it.
+  std::string StandInCommand() const {
+    return "\"" + Ansi(BuildFolder() + L"\\stand_in_environment.exe") + "\"";
+  }
+
+  // The environment ends by itself as soon as it has recorded.
+  void DoNotWait() { SetEnvironmentVariableA("STANDIN_WAIT_EVENT", nullptr); }
+
+  ProcessHandles Launch(const std::wstring& launcher,
+                        const std::wstring& arguments = L"") {
+    ProcessHandles process = StartProcess(launcher, arguments, scratch_.Path());
+    EXPECT_TRUE(process.Process) << "start.exe did not start";
+    return process;
+  }
+
+  bool EnvironmentStarted() const {
+    return GetFileAttributesW(record_.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  ScratchFolder scratch_;
+  std::wstring record_;
+  HANDLE release_ = nullptr;  // the one the environment block names
+  std::vector<UniqueHandle> releases_;
+};
