@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data,
     text = ValueText("", ReadValueInTwoSteps(std::ref(value)));
   } catch (const ERegistryException& raised) {
     error = raised.what();
+    Check(raised.RaiseAddress() != nullptr);  // the report shows it
   }
 
   if (!asked) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/registry_value.h"
+#include "tests/support/case_name.h"
 #include "tests/support/fake_registry_value.h"
 
 namespace {
@@ -38,9 +39,7 @@ TEST_P(ErrorReportTest, FillsThePattern) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ErrorReportTest, testing::ValuesIn(ReportCases),
-                         [](const auto& instance) {
-                           return instance.param.name;
-                         });
+                         CaseName());
 
 TEST(ExceptionClassNameTest, NamesTheClassReadably) {
   EXPECT_EQ(ExceptionClassName(ERegistryException("m", nullptr)),
@@ -111,8 +110,6 @@ TEST_P(EscapingTest, IsReportedWithItsClass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EscapingTest, testing::ValuesIn(EscapingCases),
-                         [](const auto& instance) {
-                           return instance.param.name;
-                         });
+                         CaseName());
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.h"
+
 namespace {
 
 struct CommandCase {
@@ -62,10 +64,7 @@ TEST_P(LaunchCommandTest, LineIsCommandQuotedProjectAndSwitches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LaunchCommandTest,
-                         testing::ValuesIn(CommandCases),
-                         [](const auto& instance) {
-                           return instance.param.name;
-                         });
+                         testing::ValuesIn(CommandCases), CaseName());
 
 TEST(LaunchCommandTest, LongPathsAreNotCut) {
   const std::string folder = "D:\\" + std::string(400, 'a') + "\\";

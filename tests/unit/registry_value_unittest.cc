@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/case_name.h"
 #include "tests/support/fake_registry_value.h"
 
 namespace {
@@ -68,9 +69,7 @@ TEST_P(ValueTextTest, GivesText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValueTextTest, testing::ValuesIn(TextCases),
-                         [](const auto& instance) {
-                           return instance.param.name;
-                         });
+                         CaseName());
 
 struct ErrorCase {
   const char* name;
@@ -109,10 +108,7 @@ TEST_P(ValueTextErrorTest, RaisesRegistryException) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValueTextErrorTest,
-                         testing::ValuesIn(ErrorCases),
-                         [](const auto& instance) {
-                           return instance.param.name;
-                         });
+                         testing::ValuesIn(ErrorCases), CaseName());
 
 TEST(ValueTextErrorTest, MessageNamesTheValue) {
   try {
@@ -196,10 +192,7 @@ TEST_P(TwoStepReadTest, ReadsWhatTheFetchReturned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TwoStepReadTest,
-                         testing::ValuesIn(TwoStepCases),
-                         [](const auto& instance) {
-                           return instance.param.name;
-                         });
+                         testing::ValuesIn(TwoStepCases), CaseName());
 
 TEST(TwoStepReadTest, SizeZeroIsNeverFetched) {
   FakeRegistryValue value = Value(Dword, "");

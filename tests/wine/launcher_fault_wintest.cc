@@ -5,6 +5,7 @@
 
 #include <iterator>
 
+#include "tests/support/case_name.h"
 #include "tests/wine/launcher_fixture.h"
 
 namespace {
@@ -79,10 +80,7 @@ TEST_P(LauncherNotStartedTest, EndsSilentlyWithCode2) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherNotStartedTest,
-                         testing::ValuesIn(NotStartedCases),
-                         [](const auto& instance) {
-                           return instance.param.name;
-                         });
+                         testing::ValuesIn(NotStartedCases), CaseName());
 
 // Which length a long-line case sets: of the whole line the launcher
 // composes, or of the registered command alone.
@@ -134,10 +132,7 @@ TEST_P(LauncherLongLineTest, StartsOnlyALineProcessCreationTakes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherLongLineTest,
-                         testing::ValuesIn(LongLineCases),
-                         [](const auto& instance) {
-                           return instance.param.name;
-                         });
+                         testing::ValuesIn(LongLineCases), CaseName());
 
 // As when the student ends the environment from the task manager.
 TEST_F(LauncherTest, EndsAtOnceWhenTheEnvironmentIsKilled) {

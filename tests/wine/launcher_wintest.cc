@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "launcher/launch_sequence.h"
+#include "tests/support/case_name.h"
 #include "tests/wine/launcher_fixture.h"
 
 namespace {
@@ -55,10 +56,7 @@ TEST_P(LauncherLocationTest, EnvironmentReceivesTheExactLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherLocationTest,
-                         testing::ValuesIn(Locations),
-                         [](const auto& instance) {
-                           return instance.param.name;
-                         });
+                         testing::ValuesIn(Locations), CaseName());
 
 TEST_F(LauncherTest, WaitsUntilTheEnvironmentEnds) {
   ASSERT_TRUE(WriteCommand(StandInCommand()));
@@ -195,9 +193,7 @@ TEST_P(NoticeTest, ShowsTheNoticeCaptionedWithTheProgramTitle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoticeTest, testing::ValuesIn(NoticeCases),
-                         [](const auto& instance) {
-                           return instance.param.name;
-                         });
+                         CaseName());
 
 struct KeyCase {
   const char* name;
@@ -227,9 +223,7 @@ TEST_P(NoticeKeyTest, KeyClosesTheNoticeAndNothingStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoticeKeyTest, testing::ValuesIn(ClosingKeys),
-                         [](const auto& instance) {
-                           return instance.param.name;
-                         });
+                         CaseName());
 
 TEST_F(LauncherTest, CtrlCCopiesTheNotice) {
   ClearClipboard();

@@ -6,6 +6,7 @@
 
 #include "launcher/open_command_lookup.h"
 #include "platform/registry_value.h"
+#include "tests/support/case_name.h"
 #include "tests/wine/association.h"
 
 namespace {
@@ -73,10 +74,7 @@ TEST_P(OpenCommandLookupTest, ReadsTheMachineWideCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpenCommandLookupTest,
-                         testing::ValuesIn(LookupCases),
-                         [](const auto& instance) {
-                           return instance.param.name;
-                         });
+                         testing::ValuesIn(LookupCases), CaseName());
 
 // Far longer than any line process creation takes; the launcher must still
 // get all of it to decide. Numbered words, so a cut or shifted read shows.
@@ -131,8 +129,6 @@ TEST_P(WrongTypeTest, RaisesRegistryException) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrongTypeTest, testing::ValuesIn(WrongTypes),
-                         [](const auto& instance) {
-                           return instance.param.name;
-                         });
+                         CaseName());
 
 }  // namespace
