@@ -21,6 +21,12 @@ target_link_options(start PRIVATE
   -Wl,--no-insert-timestamp -Wl,--gc-sections
   $<$<NOT:$<CONFIG:Debug>>:-s>)
 
+# Only the notice and the error box need the windowing libraries, and
+# loading them at start-up costs more time and memory than the rest of the
+# launcher: they load when a dialog is first shown.
+include(cmake/delay_load.cmake)
+delay_load(start LIBRARIES user32 gdi32 comctl32 CALLERS launcher_platform)
+
 # Resources: the manifest and the version, from the project's version.
 enable_language(RC)
 set(LAUNCHER_COMPANY_NAME "Course author" CACHE STRING
