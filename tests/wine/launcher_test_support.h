@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ void PressKeys(HWND target, const std::vector<WORD>& keys);
 // The clipboard's Unicode text, waited for up to timeoutMs to be non-empty.
 std::wstring ClipboardText(DWORD timeoutMs);
 void ClearClipboard();
+
+// The lower-cased file names of the modules loaded in the process.
+std::set<std::wstring> LoadedModules(DWORD processId);
 
 // Keys and values below root\path, as one text, to compare before and after.
 std::string RegistrySnapshot(HKEY root, const std::wstring& path);

@@ -1,3 +1,6 @@
+#include <windows.h>
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -258,6 +261,28 @@ void ClearClipboard() {
   if (!OpenClipboard(nullptr)) return;
   EmptyClipboard();
   CloseClipboard();
+}
+
+std::set<std::wstring> LoadedModules(DWORD processId) {
+  std::set<std::wstring> modules;
+  // A snapshot can fail while the process's loader changes its list.
+  for (int tries = 0; tries < 20 && modules.empty(); ++tries) {
+    HANDLE taken = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
+    if (taken == INVALID_HANDLE_VALUE) {
+      Sleep(50);
+      continue;
+    }
+    const UniqueHandle snapshot(taken);
+    MODULEENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Module32FirstW(snapshot.get(), &entry); more;
+         more = Module32NextW(snapshot.get(), &entry)) {
+      std::wstring name = entry.szModule;
+      CharLowerBuffW(&name[0], static_cast<DWORD>(name.size()));
+      modules.insert(name);
+    }
+  }
+  return modules;
 }
 
 std::string RegistrySnapshot(HKEY root, const std::wstring& path) {

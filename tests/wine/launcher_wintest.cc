@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 #include "launcher/launch_sequence.h"
 #include "tests/support/case_name.h"
@@ -248,6 +249,56 @@ TEST_F(LauncherTest, CtrlCCopiesTheNotice) {
   PressKeys(dialog, {VK_ESCAPE});
   EXPECT_EQ(WaitWatchingWindows(launcher, 5000).ExitCode, 2u);
 }
+
+// The windowing libraries load only for a dialog: while the environment
+// runs, the launcher holds none of them. Wine loads them into no process
+// that does not ask for them, so what is loaded is the launcher's doing.
+struct LibraryCase {
+  const char* name;
+  bool environmentRegistered;
+  bool librariesLoaded;
+};
+
+const LibraryCase LibraryCases[] = {
+    {"EnvironmentRunning", true, false},
+    {"NoticeShown", false, true},
+};
+
+class WindowingLibraryTest : public LauncherTest,
+                             public testing::WithParamInterface<LibraryCase> {};
+
+TEST_P(WindowingLibraryTest, LoadedOnlyForADialog) {
+  const LibraryCase& c = GetParam();
+  if (c.environmentRegistered) {
+    ASSERT_TRUE(WriteCommand(StandInCommand()));
+  }
+  const ProcessHandles launcher =
+      Launch(LayOutCourse(scratch_.Path() + L"\\Course"));
+  const DWORD id = GetProcessId(launcher.Process.get());
+  HWND dialog = nullptr;
+  if (c.environmentRegistered) {
+    ASSERT_FALSE(ReadRecord(record_, ExitTimeoutMs).empty());
+  } else {
+    dialog = WaitForDialog(id, ExitTimeoutMs);
+    ASSERT_NE(dialog, nullptr);
+  }
+
+  const std::set<std::wstring> modules = LoadedModules(id);
+  ASSERT_EQ(modules.count(L"kernel32.dll"), 1u) << "no module list read";
+  for (const wchar_t* library : {L"user32.dll", L"gdi32.dll", L"comctl32.dll"})
+    EXPECT_EQ(modules.count(library) == 1, c.librariesLoaded) << Ansi(library);
+
+  if (dialog)
+    PressKeys(dialog, {VK_RETURN});
+  else
+    SetEvent(release_);
+  const ExitSeen seen = WaitWatchingWindows(launcher, ExitTimeoutMs);
+  EXPECT_TRUE(seen.Exited);
+  EXPECT_EQ(seen.ExitCode, c.environmentRegistered ? 0u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowingLibraryTest,
+                         testing::ValuesIn(LibraryCases), CaseName());
 
 // Where the code of start.exe lies, relative to its load address.
 std::pair<DWORD, DWORD> CodeRange(const std::wstring& program) {
