@@ -136,17 +136,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, LauncherLongLineTest,
 
 // As when the student ends the environment from the task manager.
 TEST_F(LauncherTest, EndsAtOnceWhenTheEnvironmentIsKilled) {
-  ASSERT_TRUE(WriteCommand(StandInCommand()));
-  const ProcessHandles launcher =
-      Launch(LayOutCourse(scratch_.Path() + L"\\Course"));
-  auto record = ReadRecord(record_, ExitTimeoutMs);
-  ASSERT_FALSE(record.empty());
-  const UniqueHandle environment(
-      OpenProcess(PROCESS_TERMINATE, FALSE, std::stoul(record["process-id"])));
-  ASSERT_TRUE(environment);
+  const RunningCourse course = StartCourseAndOpenEnvironment(PROCESS_TERMINATE);
+  ASSERT_TRUE(course.Environment);
+  const ProcessHandles& launcher = course.Launcher;
   ASSERT_EQ(WaitForSingleObject(launcher.Process.get(), 0), WAIT_TIMEOUT);
 
-  ASSERT_TRUE(TerminateProcess(environment.get(), 9));
+  ASSERT_TRUE(TerminateProcess(course.Environment.get(), 9));
 
   const ExitSeen seen = WaitWatchingWindows(launcher, KilledExitTimeoutMs);
   EXPECT_TRUE(seen.Exited) << "start.exe went on waiting";

@@ -74,6 +74,25 @@ class LauncherTest : public testing::Test {
     return process;
   }
 
+  struct RunningCourse {
+    ProcessHandles Launcher;
+    UniqueHandle Environment;  // null when it never recorded
+  };
+
+  // Registers the stand-in, starts the launcher of a course and, once the
+  // environment has recorded, opens that with the given rights.
+  RunningCourse StartCourseAndOpenEnvironment(DWORD rights) {
+    RunningCourse course;
+    EXPECT_TRUE(WriteCommand(StandInCommand()));
+    course.Launcher = Launch(LayOutCourse(scratch_.Path() + L"\\Course"));
+    auto record = ReadRecord(record_, ExitTimeoutMs);
+    EXPECT_FALSE(record.empty()) << "the environment never recorded";
+    if (!record.empty())
+      course.Environment.reset(
+          OpenProcess(rights, FALSE, std::stoul(record["process-id"])));
+    return course;
+  }
+
   bool EnvironmentStarted() const {
     return GetFileAttributesW(record_.c_str()) != INVALID_FILE_ATTRIBUTES;
   }

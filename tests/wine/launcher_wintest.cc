@@ -93,19 +93,14 @@ TEST_F(LauncherTest, EndsWhenTheStartedProcessEnds) {
 }
 
 TEST_F(LauncherTest, EnvironmentOutlivesAKilledLauncher) {
-  ASSERT_TRUE(WriteCommand(StandInCommand()));
-  const ProcessHandles launcher =
-      Launch(LayOutCourse(scratch_.Path() + L"\\Course"));
-  auto record = ReadRecord(record_, ExitTimeoutMs);
-  ASSERT_FALSE(record.empty());
-  const UniqueHandle environment(
-      OpenProcess(SYNCHRONIZE, FALSE, std::stoul(record["process-id"])));
-  ASSERT_TRUE(environment);
+  const RunningCourse course = StartCourseAndOpenEnvironment(SYNCHRONIZE);
+  ASSERT_TRUE(course.Environment);
+  const ProcessHandles& launcher = course.Launcher;
 
   TerminateProcess(launcher.Process.get(), 9);
   WaitForSingleObject(launcher.Process.get(), ExitTimeoutMs);
 
-  EXPECT_EQ(WaitForSingleObject(environment.get(), 1000), WAIT_TIMEOUT)
+  EXPECT_EQ(WaitForSingleObject(course.Environment.get(), 1000), WAIT_TIMEOUT)
       << "the environment ended with the launcher";
 }
 
