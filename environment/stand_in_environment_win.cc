@@ -1,6 +1,7 @@
 // A stand-in for the installed environment, for tests and the demo. It is
 // configured through its environment block, which the launcher passes on:
-//   STANDIN_RECORD=FILE     write what it received to FILE
+//   STANDIN_RECORD=FILE     write what it received to FILE, and whether the
+//                           project path it was given opens and its first line
 //   STANDIN_WAIT_EVENT=NAME stay alive until that named event is set
 //   STANDIN_SPAWN=1         hand the work to a copy of itself and end at once;
 //                           the copy records to FILE.spawned
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "launcher/environment_contract.h"
+#include "platform/ansi_text.h"
 #include "platform/module_path.h"
 #include "platform/win_handles.h"
 
@@ -22,6 +24,8 @@ std::string Variable(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
 }
+
+std::string OwnAnsiPath() { return SpellInAnsi(OwnProgramPath()).Text; }
 
 // The command line without its first item, the program.
 std::string Arguments() {
@@ -42,7 +46,7 @@ int Register() {
                       nullptr) != ERROR_SUCCESS)
     return 1;
   const UniqueHkey key(created);
-  const std::string command = "\"" + OwnProgramPath() + "\"";
+  const std::string command = "\"" + OwnAnsiPath() + "\"";
   return RegSetValueExA(key.get(), "", 0, REG_SZ,
                         reinterpret_cast<const BYTE*>(command.c_str()),
                         static_cast<DWORD>(command.size()) + 1) == ERROR_SUCCESS
@@ -67,11 +71,42 @@ std::string CurrentDirectory() {
   return directory;
 }
 
+// The quoted project path that precedes the switches at the end of line;
+// "" when the line does not end that way.
+std::string ProjectPathIn(const std::string& line) {
+  const std::string tail = std::string("\"") + LaunchSwitches;
+  if (line.size() < tail.size() ||
+      line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
+    return std::string();
+  const std::string::size_type end = line.size() - tail.size();
+  const std::string::size_type open = line.rfind('"', end - 1);
+  if (end == 0 || open == std::string::npos) return std::string();
+  return line.substr(open + 1, end - open - 1);
+}
+
+// Whether the project opens through the ANSI interface, as an ANSI program
+// opens it, and the first line it holds.
+std::string ProjectSeen(const std::string& project) {
+  const UniqueHandle file(CreateFileA(project.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) return "project-opens=0\n";
+  std::string text(512, '\0');
+  DWORD got = 0;
+  if (!ReadFile(file.get(), &text[0], static_cast<DWORD>(text.size()), &got,
+                nullptr))
+    got = 0;
+  text.resize(got);
+  return "project-opens=1\nproject-first-line=" +
+         text.substr(0, text.find_first_of("\r\n")) + "\n";
+}
+
 std::string Received() {
   return "command-line=" + std::string(GetCommandLineA()) +
          "\ncurrent-directory=" + CurrentDirectory() +
          "\nmarker=" + Variable("STANDIN_MARKER") +
-         "\nprocess-id=" + std::to_string(GetCurrentProcessId()) + "\n";
+         "\nprocess-id=" + std::to_string(GetCurrentProcessId()) + "\n" +
+         ProjectSeen(ProjectPathIn(GetCommandLineA()));
 }
 
 void Record(const std::string& file, const std::string& text) {
@@ -90,7 +125,7 @@ bool SpawnCopy() {
   if (!Variable("STANDIN_RECORD").empty())
     SetEnvironmentVariableA("STANDIN_RECORD",
                             (Variable("STANDIN_RECORD") + ".spawned").c_str());
-  std::string line = "\"" + OwnProgramPath() + "\" spawned";
+  std::string line = "\"" + OwnAnsiPath() + "\" spawned";
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};

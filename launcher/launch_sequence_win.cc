@@ -4,6 +4,7 @@
 #include "launcher/launch_command.h"
 #include "launcher/launch_sequence.h"
 #include "launcher/open_command_lookup.h"
+#include "platform/ansi_text.h"
 #include "platform/error_report.h"
 #include "platform/message_dialog.h"
 #include "platform/module_path.h"
@@ -35,8 +36,9 @@ int RunLauncher() {
   // Without a program in front, the quoted project path would be taken as
   // the program to run.
   if (NamesNoProgram(lookup.Command)) return ExitCodeNotStarted;
-  const std::string commandLine =
-      ComposeCommandLine(lookup.Command, OwnProgramPath());
+  const std::string commandLine = ComposeCommandLineInFolder(
+      lookup.Command,
+      AnsiLauncherFolder(OwnProgramPath(), SpellInAnsi, ShortPathOf));
   return RunAndWait(commandLine) ? ExitCodeEnvironmentEnded
                                  : ExitCodeNotStarted;
 }

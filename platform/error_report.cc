@@ -11,18 +11,18 @@
 #include <memory>
 #endif
 
-std::string FormatErrorReport(const std::string& className,
-                              const std::string& moduleName,
-                              std::uintptr_t relativeAddress,
-                              const std::string& message) {
+std::wstring FormatErrorReport(const std::wstring& className,
+                               const std::wstring& moduleName,
+                               std::uintptr_t relativeAddress,
+                               const std::wstring& message) {
   // By hand: the old system C runtimes disagree on printf's 64-bit forms.
-  std::string address;
+  std::wstring address;
   for (std::uintptr_t rest = relativeAddress; rest != 0 || address.size() < 8;
        rest >>= 4)
-    address.insert(address.begin(), "0123456789ABCDEF"[rest & 0xF]);
-  const bool endsInStop = !message.empty() && message.back() == '.';
-  return "Exception " + className + " in module " + moduleName + " at " +
-         address + ".\r\n" + message + (endsInStop ? "" : ".") + "\r\n";
+    address.insert(address.begin(), L"0123456789ABCDEF"[rest & 0xF]);
+  const bool endsInStop = !message.empty() && message.back() == L'.';
+  return L"Exception " + className + L" in module " + moduleName + L" at " +
+         address + L".\r\n" + message + (endsInStop ? L"" : L".") + L"\r\n";
 }
 
 std::string ExceptionClassName(const std::exception& error) {

@@ -13,10 +13,10 @@ inline constexpr int ExitCodeFatalError = 1;
 // "Exception <class> in module <module> at <address>.\r\n<message>[.]\r\n",
 // the address as at least eight upper-case hex digits and the full stop
 // added unless the message already ends in one.
-std::string FormatErrorReport(const std::string& className,
-                              const std::string& moduleName,
-                              std::uintptr_t relativeAddress,
-                              const std::string& message);
+std::wstring FormatErrorReport(const std::wstring& className,
+                               const std::wstring& moduleName,
+                               std::uintptr_t relativeAddress,
+                               const std::wstring& message);
 
 // The readable class name of an exception object, such as "std::bad_alloc".
 std::string ExceptionClassName(const std::exception& error);

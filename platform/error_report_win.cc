@@ -2,20 +2,21 @@
 
 #include <cstdint>
 
+#include "platform/ansi_text.h"
 #include "platform/error_report.h"
 #include "platform/module_path.h"
 
 namespace {
 
-constexpr char ErrorBoxTitle[] = "Application Error";
+constexpr wchar_t ErrorBoxTitle[] = L"Application Error";
 
 void ShowErrorReport(const UncaughtException& error) {
   const auto base = reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr));
   const auto at = reinterpret_cast<std::uintptr_t>(error.Address);
-  const std::string text =
-      FormatErrorReport(error.ClassName, FileNameOf(OwnProgramPath()),
-                        at >= base ? at - base : 0, error.Message);
-  MessageBoxA(nullptr, text.c_str(), ErrorBoxTitle,
+  const std::wstring text = FormatErrorReport(
+      Widen(error.ClassName, CP_ACP), FileNameOf(OwnProgramPath()),
+      at >= base ? at - base : 0, Widen(error.Message, CP_ACP));
+  MessageBoxW(nullptr, text.c_str(), ErrorBoxTitle,
               MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 

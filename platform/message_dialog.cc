@@ -3,9 +3,16 @@
 
 #include "platform/module_path.h"
 
-std::string TitleStem(const std::string& programPath) {
-  const std::string name = FileNameOf(programPath);
-  return name.substr(0, name.find('.'));
+std::wstring TitleStem(const std::wstring& programPath) {
+  const std::wstring name = FileNameOf(programPath);
+  return name.substr(0, name.find(L'.'));
+}
+
+std::size_t FirstCharacterLength(const std::wstring& text) {
+  if (text.empty()) return 0;
+  const bool pair = text.size() > 1 && text[0] >= 0xD800 && text[0] <= 0xDBFF &&
+                    text[1] >= 0xDC00 && text[1] <= 0xDFFF;
+  return pair ? 2 : 1;
 }
 
 std::wstring CopyableDialogText(const std::wstring& caption,

@@ -2,10 +2,15 @@
 // "OK" button that Enter and Escape both press. No icon; centred on screen.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The program file's name without its folder, cut before its first dot.
-std::string TitleStem(const std::string& programPath);
+std::wstring TitleStem(const std::wstring& programPath);
+
+// How many UTF-16 units the first character of text takes: 2 for a
+// surrogate pair, 0 for "".
+std::size_t FirstCharacterLength(const std::wstring& text);
 
 // What Ctrl+C puts on the clipboard, laid out as the system's message boxes
 // do; bare carriage returns in text become CR LF so that it pastes as lines.

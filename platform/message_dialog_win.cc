@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/ansi_text.h"
 #include "platform/message_dialog.h"
 #include "platform/module_path.h"
 #include "platform/win_handles.h"
@@ -32,24 +33,13 @@ struct DialogContent {
 // The message hook has no context of its own; there is one dialog at a time.
 DialogContent* shownDialog = nullptr;
 
-std::wstring Widen(const std::string& text, UINT codePage) {
-  if (text.empty()) return std::wstring();
-  const int size = static_cast<int>(text.size());
-  const int length =
-      MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(length, L'\0');
-  MultiByteToWideChar(codePage, 0, text.data(), size, &wide[0], length);
-  return wide;
-}
-
-// Every letter after the first lower-cased, by the ANSI code page's rules.
+// Every letter after the first lower-cased, by the system's rules.
 std::wstring ProgramTitle() {
-  std::string title = TitleStem(OwnProgramPath());
-  if (!title.empty()) {
-    char* rest = CharNextA(&title[0]);
-    CharLowerBuffA(rest, static_cast<DWORD>(title.size() - (rest - &title[0])));
-  }
-  return Widen(title, CP_ACP);
+  std::wstring title = TitleStem(OwnProgramPath());
+  const std::size_t first = FirstCharacterLength(title);
+  if (title.size() > first)
+    CharLowerBuffW(&title[first], static_cast<DWORD>(title.size() - first));
+  return title;
 }
 
 UniqueHfont CreateMessageFont() {

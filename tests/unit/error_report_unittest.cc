@@ -13,27 +13,35 @@ namespace {
 
 struct ReportCase {
   const char* name;
+  std::wstring module;
   std::uintptr_t address;
-  const char* message;
-  const char* report;
+  std::wstring message;
+  std::wstring report;
 };
 
 const ReportCase ReportCases[] = {
-    {"StopAdded", 0x1A2B, "Invalid data type for ''",
-     "Exception ERegistryException in module start.exe at 00001A2B.\r\n"
-     "Invalid data type for ''.\r\n"},
-    {"StopNotDoubled", 0xABCDEF01, "Failed to get data for ''.",
-     "Exception ERegistryException in module start.exe at ABCDEF01.\r\n"
-     "Failed to get data for ''.\r\n"},
-    {"ZeroAddress", 0, "",
-     "Exception ERegistryException in module start.exe at 00000000.\r\n"
-     ".\r\n"},
+    {"StopAdded", L"start.exe", 0x1A2B, L"Invalid data type for ''",
+     L"Exception ERegistryException in module start.exe at 00001A2B.\r\n"
+     L"Invalid data type for ''.\r\n"},
+    {"StopNotDoubled", L"start.exe", 0xABCDEF01, L"Failed to get data for ''.",
+     L"Exception ERegistryException in module start.exe at ABCDEF01.\r\n"
+     L"Failed to get data for ''.\r\n"},
+    {"ZeroAddress", L"start.exe", 0, L"",
+     L"Exception ERegistryException in module start.exe at 00000000.\r\n"
+     L".\r\n"},
+    // A module named outside any one code page keeps its letters.
+    {"ModuleNameInAnyScript",
+     L"\x039C\x03AC\x03B8\x03B7\x03BC\x03B1\xFF0F\x8BFE.exe", 0x10,
+     L"Invalid data type for ''",
+     L"Exception ERegistryException in module "
+     L"\x039C\x03AC\x03B8\x03B7\x03BC\x03B1\xFF0F\x8BFE.exe at 00000010.\r\n"
+     L"Invalid data type for ''.\r\n"},
 };
 
 class ErrorReportTest : public testing::TestWithParam<ReportCase> {};
 
 TEST_P(ErrorReportTest, FillsThePattern) {
-  EXPECT_EQ(FormatErrorReport("ERegistryException", "start.exe",
+  EXPECT_EQ(FormatErrorReport(L"ERegistryException", GetParam().module,
                               GetParam().address, GetParam().message),
             GetParam().report);
 }

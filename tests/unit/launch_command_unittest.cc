@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/support/case_name.h"
 
 namespace {
@@ -70,6 +72,85 @@ TEST(LaunchCommandTest, LongPathsAreNotCut) {
   const std::string folder = "D:\\" + std::string(400, 'a') + "\\";
   EXPECT_EQ(ComposeCommandLine("env.exe", folder + "start.exe"),
             "env.exe \"" + folder + "main\\main.prj\"" + Switches);
+}
+
+// A small code page: ASCII and four Cyrillic letters spelled exactly, 'é' and
+// the full-width solidus replaced by a near letter, anything else by '?'.
+AnsiSpelling SpellInFakeCodePage(const std::wstring& text) {
+  AnsiSpelling spelling{std::string(), true};
+  for (const wchar_t letter : text) {
+    const std::wstring cyrillic = L"\x041A\x0443\x0440\x0441";
+    const std::string::size_type at = cyrillic.find(letter);
+    if (letter < 0x80) {
+      spelling.Text += static_cast<char>(letter);
+    } else if (at != std::wstring::npos) {
+      spelling.Text += "\xCA\xF3\xF0\xF1"[at];
+    } else {
+      spelling.Text += letter == L'\xE9'     ? 'e'
+                       : letter == L'\xFF0F' ? '/'
+                                             : '?';
+      spelling.Exact = false;
+    }
+  }
+  return spelling;
+}
+
+struct FolderCase {
+  const char* name;
+  std::wstring launcherPath;
+  std::wstring shortFolder;  // what the volume gives; "" for none
+  std::string folder;
+  bool shortFormAsked;
+};
+
+const FolderCase FolderCases[] = {
+    // A folder the code page spells keeps today's bytes.
+    {"Exact", L"D:\\\x041A\x0443\x0440\x0441\\start.exe", L"D:\\KURS~1\\",
+     "D:\\\xCA\xF3\xF0\xF1\\", false},
+    {"DriveRoot", L"D:\\start.exe", L"", "D:\\", false},
+    // "Cafe" would be another folder; the short form names this one.
+    {"BestFitLetter", L"D:\\Caf\xE9\\start.exe", L"D:\\CAF_~ZCQ\\",
+     "D:\\CAF_~ZCQ\\", true},
+    {"BestFitSolidus",
+     L"D:\\A\xFF0F"
+     L"B\\start.exe",
+     L"D:\\AB~1\\", "D:\\AB~1\\", true},
+    {"Unmapped", L"D:\\\x8BFE\x7A0B\\start.exe", L"D:\\7A0B~1\\",
+     "D:\\7A0B~1\\", true},
+    // No short names on the volume: today's spelling, which names no file.
+    {"NoShortForm", L"D:\\\x8BFE\x7A0B\\start.exe", L"", "D:\\??\\", true},
+    // A short form kept a letter the code page lacks: no better.
+    {"ShortFormNotExact", L"D:\\Caf\xE9 \x8BFE\\start.exe", L"D:\\CAF\xE9~1\\",
+     "D:\\Cafe ?\\", true},
+};
+
+class AnsiLauncherFolderTest : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(AnsiLauncherFolderTest, SpellsAFolderThatNamesTheLauncherFolder) {
+  const FolderCase& c = GetParam();
+  std::vector<std::wstring> asked;
+  const auto shortPathOf = [&](const std::wstring& folder) {
+    asked.push_back(folder);
+    return c.shortFolder;
+  };
+
+  EXPECT_EQ(
+      AnsiLauncherFolder(c.launcherPath, SpellInFakeCodePage, shortPathOf),
+      c.folder);
+
+  ASSERT_EQ(asked.size(), c.shortFormAsked ? 1u : 0u);
+  if (c.shortFormAsked) {
+    EXPECT_EQ(asked[0], LauncherFolder(c.launcherPath));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnsiLauncherFolderTest,
+                         testing::ValuesIn(FolderCases), CaseName());
+
+TEST(LauncherFolderTest, WideFolderEndsAtLastBackslash) {
+  EXPECT_EQ(LauncherFolder(std::wstring(L"D:\\\x8BFE\xFF0F\\x\\start.exe")),
+            L"D:\\\x8BFE\xFF0F\\x\\");
+  EXPECT_EQ(LauncherFolder(std::wstring(L"start.exe")), L"");
 }
 
 }  // namespace

@@ -15,8 +15,6 @@ inline constexpr DWORD ExitTimeoutMs = 20000;
 inline constexpr char Switches[] = " /NoTitle /NoMenu /NoStatus /NoTools /run";
 inline constexpr char MarkerValue[] = "inherited-from-the-launcher";
 
-inline bool RussianSystem() { return GetACP() == 1251; }
-
 // The line the environment should receive from the launcher in folder.
 inline std::string ExpectedLine(const std::string& command,
                                 const std::wstring& folder) {

@@ -32,10 +32,12 @@ class ScratchFolder {
   std::wstring path_;
 };
 
-// Creates folder (and its parents, however long), main\main.prj in it and
-// a copy of start.exe named launcherName; returns the launcher's path.
+// Creates folder (and its parents, however long), main\main.prj in it
+// holding projectText and a copy of start.exe named launcherName; returns
+// the launcher's path.
 std::wstring LayOutCourse(const std::wstring& folder,
-                          const std::wstring& launcherName = L"start.exe");
+                          const std::wstring& launcherName = L"start.exe",
+                          const std::string& projectText = std::string());
 
 // Starts program with the given arguments in the given current directory.
 ProcessHandles StartProcess(const std::wstring& program,

@@ -114,11 +114,15 @@ ScratchFolder::ScratchFolder() {
 ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
 
 std::wstring LayOutCourse(const std::wstring& folder,
-                          const std::wstring& launcherName) {
+                          const std::wstring& launcherName,
+                          const std::string& projectText) {
   CreateFolders(folder + L"\\main");
   const UniqueHandle project(
       CreateFileW(Extended(folder + L"\\main\\main.prj").c_str(), GENERIC_WRITE,
                   0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  WriteFile(project.get(), projectText.data(),
+            static_cast<DWORD>(projectText.size()), &written, nullptr);
   std::wstring launcher = folder + L"\\" + launcherName;
   CopyFileW(Extended(BuildFolder() + L"\\start.exe").c_str(),
             Extended(launcher).c_str(), FALSE);

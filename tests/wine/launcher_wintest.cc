@@ -3,7 +3,6 @@
 // their windows.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "launcher/launch_sequence.h"
@@ -16,14 +15,18 @@ namespace {
 struct LocationCase {
   const char* name;
   std::wstring folder;
-  bool needsRussianSystem;
+  unsigned codePage;  // the ANSI code page that spells folder; 0 for any
 };
 
 const LocationCase Locations[] = {
-    {"PlainFolder", L"Course", false},
-    {"BlanksInFolder", L"My Course 2000", false},
+    {"PlainFolder", L"Course", 0},
+    {"BlanksInFolder", L"My Course 2000", 0},
     {"CyrillicFolder",
-     L"\x041A\x0443\x0440\x0441 \x0444\x0438\x0437\x0438\x043A\x0438", true},
+     L"\x041A\x0443\x0440\x0441 \x0444\x0438\x0437\x0438\x043A\x0438", 1251},
+    {"LatinLettersFolder",
+     L"\xDC"
+     L"bung caf\xE9",
+     1252},
 };
 
 class LauncherLocationTest : public LauncherTest,
@@ -36,8 +39,8 @@ class LauncherLocationTest : public LauncherTest,
 // directory and environment; the launcher's own arguments change nothing,
 // and the environment's exit code does not reach the launcher's.
 TEST_P(LauncherLocationTest, EnvironmentReceivesTheExactLine) {
-  if (GetParam().needsRussianSystem && !RussianSystem())
-    GTEST_SKIP() << "needs the code page 1251";
+  if (GetParam().codePage != 0 && GetParam().codePage != GetACP())
+    GTEST_SKIP() << "needs the code page " << GetParam().codePage;
   const std::string command = StandInCommand() + " \"%1\" %SystemRoot%  ";
   ASSERT_TRUE(WriteCommand(command));
   DoNotWait();
@@ -58,6 +61,68 @@ TEST_P(LauncherLocationTest, EnvironmentReceivesTheExactLine) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherLocationTest,
                          testing::ValuesIn(Locations), CaseName());
+
+std::wstring ShortPath(const std::wstring& path) {
+  wchar_t shortPath[MAX_PATH] = L"";
+  const DWORD length = GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? shortPath : L"";
+}
+
+// Courses named in letters the ANSI code page may lack, or replaces by near
+// ones. The environment, an ANSI program, must open the course's own
+// project through the line, even when a folder of the near spelling holds
+// another course.
+struct ForeignNameCase {
+  const char* name;
+  std::wstring folder;
+  std::wstring decoy;  // a folder of the near spelling; "" for none
+  unsigned codePage;   // the ANSI code page that spells folder; 0 for none
+};
+
+const ForeignNameCase ForeignNames[] = {
+    {"KazakhFolder",
+     L"\x041A\x0443\x0440\x0441 \x049B\x0430\x0437\x0430\x049B "
+     L"\x0442\x0456\x043B\x0456",
+     L"", 0},
+    {"GreekFolder", L"\x039C\x03AC\x03B8\x03B7\x03BC\x03B1", L"", 0},
+    {"ChineseFolder", L"\x8BFE\x7A0B", L"", 0},
+    {"BestFitLetter", L"Caf\xE9", L"Cafe", 1252},
+    {"FullWidthSolidus",
+     L"\x041A\x0443\x0440\x0441\xFF0F"
+     L"1",
+     L"\x041A\x0443\x0440\x0441\\1", 0},
+};
+
+class ForeignNameTest : public LauncherTest,
+                        public testing::WithParamInterface<ForeignNameCase> {};
+
+TEST_P(ForeignNameTest, EnvironmentOpensTheCoursesOwnProject) {
+  const ForeignNameCase& c = GetParam();
+  ASSERT_TRUE(WriteCommand(StandInCommand()));
+  DoNotWait();
+  if (!c.decoy.empty())
+    LayOutCourse(scratch_.Path() + L"\\" + c.decoy, L"start.exe",
+                 "another course\r\n");
+  const std::wstring folder = scratch_.Path() + L"\\" + c.folder;
+  const std::wstring launcher =
+      LayOutCourse(folder, L"start.exe", "this course\r\n");
+
+  const ExitSeen seen = WaitWatchingWindows(Launch(launcher), ExitTimeoutMs);
+
+  ASSERT_TRUE(seen.Exited);
+  EXPECT_EQ(seen.ExitCode, 0u);
+  auto record = ReadRecord(record_, 2000);
+  EXPECT_EQ(record["project-opens"], "1");
+  EXPECT_EQ(record["project-first-line"], "this course");
+  // Spelled exactly: today's bytes. Otherwise: the folder's short form.
+  const std::wstring spelled =
+      c.codePage == GetACP() ? folder : ShortPath(folder);
+  ASSERT_FALSE(spelled.empty());
+  EXPECT_EQ(record["command-line"], ExpectedLine(StandInCommand(), spelled));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ForeignNameTest,
+                         testing::ValuesIn(ForeignNames), CaseName());
 
 TEST_F(LauncherTest, WaitsUntilTheEnvironmentEnds) {
   ASSERT_TRUE(WriteCommand(StandInCommand()));
@@ -135,26 +200,32 @@ std::wstring ExpectedNotice() {
          Wide(DownloadPageAddress);
 }
 
+// The caption keeps every letter of the name, whatever the code page.
 struct NoticeCase {
   const char* name;
   std::wstring launcherName;
   std::wstring caption;
-  bool needsRussianSystem;
 };
 
 const NoticeCase NoticeCases[] = {
-    {"UpperCaseName", L"START.EXE", L"Start", false},
-    {"NameWithDots", L"MyCourse.Setup.exe", L"Mycourse", false},
+    {"UpperCaseName", L"START.EXE", L"Start"},
+    {"NameWithDots", L"MyCourse.Setup.exe", L"Mycourse"},
     {"CyrillicName", L"\x041A\x0423\x0420\x0421.EXE",
-     L"\x041A\x0443\x0440\x0441", true},
+     L"\x041A\x0443\x0440\x0441"},
+    {"FullWidthSolidusName",
+     L"\x041A\x0423\x0420\x0421\xFF0F"
+     L"1.EXE",
+     L"\x041A\x0443\x0440\x0441\xFF0F"
+     L"1"},
+    {"GreekName", L"\x039C\x0386\x0398\x0397\x039C\x0391.exe",
+     L"\x039C\x03AC\x03B8\x03B7\x03BC\x03B1"},
+    {"ChineseName", L"\x8BFE\x7A0B.exe", L"\x8BFE\x7A0B"},
 };
 
 class NoticeTest : public LauncherTest,
                    public testing::WithParamInterface<NoticeCase> {};
 
 TEST_P(NoticeTest, ShowsTheNoticeCaptionedWithTheProgramTitle) {
-  if (GetParam().needsRussianSystem && !RussianSystem())
-    GTEST_SKIP() << "needs the code page 1251";
   const ProcessHandles launcher = Launch(
       LayOutCourse(scratch_.Path() + L"\\Course", GetParam().launcherName));
   HWND dialog =
@@ -310,32 +381,51 @@ std::pair<DWORD, DWORD> CodeRange(const std::wstring& program) {
           nt->OptionalHeader.BaseOfCode + nt->OptionalHeader.SizeOfCode};
 }
 
-TEST_F(LauncherTest, WrongValueTypeEndsInTheErrorBox) {
+// The box names the program file by its own letters, whatever the code page.
+struct ErrorBoxCase {
+  const char* name;
+  std::wstring launcherName;
+};
+
+const ErrorBoxCase ErrorBoxCases[] = {
+    {"PlainName", L"start.exe"},
+    {"NameInAnyScript",
+     L"\x039C\x03AC\x03B8\x03B7\x03BC\x03B1\xFF0F\x8BFE.exe"},
+};
+
+class ErrorBoxTest : public LauncherTest,
+                     public testing::WithParamInterface<ErrorBoxCase> {};
+
+TEST_P(ErrorBoxTest, WrongValueTypeEndsInTheErrorBox) {
   ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, true, REG_DWORD,
                               std::string("\x2A\0\0\0", 4)));
-  const std::wstring program = LayOutCourse(scratch_.Path() + L"\\Course");
+  const std::wstring program =
+      LayOutCourse(scratch_.Path() + L"\\Course", GetParam().launcherName);
   const ProcessHandles launcher = Launch(program);
   HWND box = WaitForDialog(GetProcessId(launcher.Process.get()), ExitTimeoutMs);
   ASSERT_NE(box, nullptr);
 
   EXPECT_EQ(WindowText(box), L"Application Error");
   bool iconShown = false;
-  std::string text;
+  std::wstring text;
   for (const ControlSeen& control : ChildControls(box)) {
     if (control.WindowClass != L"Static") continue;
     if ((control.Style & SS_TYPEMASK) == SS_ICON)
       iconShown = true;
     else if (!control.Text.empty())
-      text = Ansi(control.Text);
+      text = control.Text;
   }
   EXPECT_TRUE(iconShown);
-  std::smatch address;
-  ASSERT_TRUE(std::regex_match(
-      text, address,
-      std::regex("Exception ERegistryException in module start\\.exe at "
-                 "([0-9A-F]{8})\\.\r\nInvalid data type for ''\\.\r\n")))
-      << text;
-  const DWORD at = std::stoul(address[1].str(), nullptr, 16);
+  const std::wstring head = L"Exception ERegistryException in module " +
+                            GetParam().launcherName + L" at ";
+  const std::wstring tail = L".\r\nInvalid data type for ''.\r\n";
+  ASSERT_EQ(text.size(), head.size() + 8 + tail.size()) << Ansi(text);
+  EXPECT_EQ(text.substr(0, head.size()), head);
+  EXPECT_EQ(text.substr(head.size() + 8), tail);
+  const std::wstring address = text.substr(head.size(), 8);
+  ASSERT_EQ(address.find_first_not_of(L"0123456789ABCDEF"), std::wstring::npos)
+      << Ansi(text);
+  const DWORD at = std::stoul(address, nullptr, 16);
   const auto code = CodeRange(program);
   EXPECT_GE(at, code.first);
   EXPECT_LT(at, code.second);
@@ -346,5 +436,8 @@ TEST_F(LauncherTest, WrongValueTypeEndsInTheErrorBox) {
   EXPECT_EQ(seen.ExitCode, 1u);
   EXPECT_FALSE(EnvironmentStarted());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ErrorBoxTest, testing::ValuesIn(ErrorBoxCases),
+                         CaseName());
 
 }  // namespace

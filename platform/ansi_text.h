@@ -1,0 +1,20 @@
+// Texts between UTF-16 and the system's ANSI code page.
+#pragma once
+
+#include <string>
+
+// A UTF-16 text in the ANSI code page: the bytes the system's ANSI
+// interfaces would give for it (near letters and default characters
+// included), and whether those bytes spell every character exactly.
+struct AnsiSpelling {
+  std::string Text;
+  bool Exact = false;
+};
+
+#if defined(_WIN32)
+// text in the ANSI code page, as the ANSI interfaces spell it.
+AnsiSpelling SpellInAnsi(const std::wstring& text);
+
+// text, given in codePage, in UTF-16.
+std::wstring Widen(const std::string& text, unsigned codePage);
+#endif
