@@ -1,12 +1,15 @@
 # Checks of the start.exe that is handed out.
 set(ship_tests ${PROJECT_SOURCE_DIR}/tests/ship)
-find_program(SHIP_OBJDUMP NAMES i686-w64-mingw32-objdump REQUIRED)
+find_program(SHIP_PYTHON NAMES python3 REQUIRED)
 
+# The checks read the image through pe_reader.py, which has tests of its own.
+add_test(NAME pe_reader
+  COMMAND ${SHIP_PYTHON} ${ship_tests}/pe_reader_test.py)
 add_test(NAME xp_imports
-  COMMAND ${ship_tests}/check-xp-imports ${SHIP_OBJDUMP}
+  COMMAND ${SHIP_PYTHON} ${ship_tests}/check-xp-imports
           $<TARGET_FILE:start> ${PROJECT_SOURCE_DIR}/tools/xp-exports.txt)
 add_test(NAME resources
-  COMMAND ${ship_tests}/check-resources ${CMAKE_RC_COMPILER}
+  COMMAND ${SHIP_PYTHON} ${ship_tests}/check-resources
           $<TARGET_FILE:start> ${PROJECT_VERSION})
 add_test(NAME reproducible_build
   COMMAND ${ship_tests}/check-reproducible ${PROJECT_SOURCE_DIR}
