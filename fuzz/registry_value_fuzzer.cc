@@ -18,12 +18,14 @@ void Check(bool holds) {
 
 std::uint32_t AnyType(FuzzedDataProvider& input) {
   // Mostly the registry's own types, text types among them.
-  return input.ConsumeBool()
-             ? input.ConsumeIntegralInRange<std::uint32_t>(0, 11)
-             : input.ConsumeIntegral<std::uint32_t>();
+  return input.ConsumeBool() ? input.ConsumeIntegralInRange<std::uint32_t>(
+                                   RegistryTypeNone, RegistryTypeQword)
+                             : input.ConsumeIntegral<std::uint32_t>();
 }
 
-bool HoldsText(std::uint32_t type) { return type == 1 || type == 2; }
+bool HoldsText(std::uint32_t type) {
+  return type == RegistryTypeString || type == RegistryTypeExpandString;
+}
 
 }  // namespace
 

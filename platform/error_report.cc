@@ -36,8 +36,9 @@ std::string ExceptionClassName(const std::exception& error) {
   return name;
 }
 
-int RunCatchingUncaught(const std::function<int()>& body,
-                        void (*report)(const UncaughtException&)) {
+int RunCatchingUncaught(
+    const std::function<int()>& body,
+    const std::function<void(const UncaughtException&)>& report) {
   try {
     return body();
   } catch (const ERegistryException& error) {

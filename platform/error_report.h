@@ -30,8 +30,9 @@ struct UncaughtException {
 
 // Runs body and returns its exit code. An exception escaping it is given to
 // report, and ExitCodeFatalError is returned.
-int RunCatchingUncaught(const std::function<int()>& body,
-                        void (*report)(const UncaughtException&));
+int RunCatchingUncaught(
+    const std::function<int()>& body,
+    const std::function<void(const UncaughtException&)>& report);
 
 #if defined(_WIN32)
 // Runs body and returns its exit code. An exception escaping it, or a fault,

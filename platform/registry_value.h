@@ -7,9 +7,15 @@
 #include <stdexcept>
 #include <string>
 
-// The value types that hold text, with the numbers the registry uses.
-inline constexpr std::uint32_t RegistryTypeString = 1;        // REG_SZ
-inline constexpr std::uint32_t RegistryTypeExpandString = 2;  // REG_EXPAND_SZ
+// The registry's value types, by the numbers it stores; the first two hold
+// text. Checked against the system's names where those are known.
+inline constexpr std::uint32_t RegistryTypeNone = 0;
+inline constexpr std::uint32_t RegistryTypeString = 1;
+inline constexpr std::uint32_t RegistryTypeExpandString = 2;
+inline constexpr std::uint32_t RegistryTypeBinary = 3;
+inline constexpr std::uint32_t RegistryTypeDword = 4;
+inline constexpr std::uint32_t RegistryTypeMultiString = 7;
+inline constexpr std::uint32_t RegistryTypeQword = 11;  // the highest
 
 // The accessor's one failure. Carries the code address it was raised from,
 // which the runtime's error report shows.

@@ -1,5 +1,12 @@
 #include "platform/registry.h"
 
+static_assert(RegistryTypeNone == REG_NONE && RegistryTypeString == REG_SZ &&
+              RegistryTypeExpandString == REG_EXPAND_SZ &&
+              RegistryTypeBinary == REG_BINARY &&
+              RegistryTypeDword == REG_DWORD &&
+              RegistryTypeMultiString == REG_MULTI_SZ &&
+              RegistryTypeQword == REG_QWORD);
+
 namespace {
 
 UniqueHkey OpenKey(HKEY root, const std::string& path, REGSAM rights) {

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/registry_value.h"
+
 struct FakeRegistryValue {
   bool Exists = true;
-  std::uint32_t Type = 1;  // REG_SZ
+  std::uint32_t Type = RegistryTypeString;
   std::string Data;
   // What the value holds by the time of the second query, if it changed.
   std::optional<bool> ExistsAtFetch;

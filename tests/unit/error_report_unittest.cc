@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <optional>
 
@@ -55,14 +56,18 @@ TEST(ExceptionClassNameTest, NamesTheClassReadably) {
   EXPECT_EQ(ExceptionClassName(std::bad_alloc()), "std::bad_alloc");
 }
 
-std::optional<UncaughtException> reported;
-
-void Remember(const UncaughtException& error) { reported = error; }
+// Keeps what was reported, in place of the error box.
+struct ReportKept {
+  std::optional<UncaughtException> Reported;
+  std::function<void(const UncaughtException&)> Report() {
+    return [this](const UncaughtException& error) { Reported = error; };
+  }
+};
 
 TEST(RunCatchingUncaughtTest, PassesTheExitCodeOnAndReportsNothing) {
-  reported.reset();
-  EXPECT_EQ(RunCatchingUncaught([] { return 2; }, Remember), 2);
-  EXPECT_FALSE(reported);
+  ReportKept kept;
+  EXPECT_EQ(RunCatchingUncaught([] { return 2; }, kept.Report()), 2);
+  EXPECT_FALSE(kept.Reported);
 }
 
 // A value that grew between the size query and the fetch ends the program
@@ -71,20 +76,20 @@ TEST(RunCatchingUncaughtTest, ValueChangingSizeEndsInTheReport) {
   FakeRegistryValue value;
   value.Data = std::string("C:\\env.exe\0", 11);
   value.DataAtFetch = std::string("C:\\Programs\\env.exe\0", 20);
-  reported.reset();
+  ReportKept kept;
 
   EXPECT_EQ(RunCatchingUncaught(
                 [&] {
                   ValueText("", ReadValueInTwoSteps(value));
                   return 0;
                 },
-                Remember),
+                kept.Report()),
             ExitCodeFatalError);
 
-  ASSERT_TRUE(reported);
-  EXPECT_EQ(reported->ClassName, "ERegistryException");
-  EXPECT_EQ(reported->Message, "Failed to get data for ''");
-  EXPECT_NE(reported->Address, nullptr);
+  ASSERT_TRUE(kept.Reported);
+  EXPECT_EQ(kept.Reported->ClassName, "ERegistryException");
+  EXPECT_EQ(kept.Reported->Message, "Failed to get data for ''");
+  EXPECT_NE(kept.Reported->Address, nullptr);
 }
 
 struct EscapingCase {
@@ -103,18 +108,18 @@ const EscapingCase EscapingCases[] = {
 class EscapingTest : public testing::TestWithParam<EscapingCase> {};
 
 TEST_P(EscapingTest, IsReportedWithItsClass) {
-  reported.reset();
+  ReportKept kept;
   EXPECT_EQ(RunCatchingUncaught(
                 [] {
                   GetParam().raise();
                   return 0;
                 },
-                Remember),
+                kept.Report()),
             ExitCodeFatalError);
-  ASSERT_TRUE(reported);
-  EXPECT_EQ(reported->ClassName, GetParam().className);
-  EXPECT_EQ(reported->Message, GetParam().message);
-  EXPECT_EQ(reported->Address, nullptr);
+  ASSERT_TRUE(kept.Reported);
+  EXPECT_EQ(kept.Reported->ClassName, GetParam().className);
+  EXPECT_EQ(kept.Reported->Message, GetParam().message);
+  EXPECT_EQ(kept.Reported->Address, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EscapingTest, testing::ValuesIn(EscapingCases),

@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr std::uint32_t String = 1;        // REG_SZ
-constexpr std::uint32_t ExpandString = 2;  // REG_EXPAND_SZ
-constexpr std::uint32_t Binary = 3;        // REG_BINARY
-constexpr std::uint32_t Dword = 4;         // REG_DWORD
-constexpr std::uint32_t MultiString = 7;   // REG_MULTI_SZ
-constexpr std::uint32_t Qword = 11;        // REG_QWORD
+constexpr std::uint32_t String = RegistryTypeString;
+constexpr std::uint32_t ExpandString = RegistryTypeExpandString;
+constexpr std::uint32_t Binary = RegistryTypeBinary;
+constexpr std::uint32_t Dword = RegistryTypeDword;
+constexpr std::uint32_t MultiString = RegistryTypeMultiString;
+constexpr std::uint32_t Qword = RegistryTypeQword;
 
 RegistryValueRead Fetched(std::uint32_t type, const std::string& data) {
   RegistryValueRead read;
