@@ -37,6 +37,10 @@ std::string AnsiLauncherFolder(const std::wstring& launcherPath,
   return std::move(own.Text);
 }
 
+bool NamesNoProgram(const std::string& registeredCommand) {
+  return registeredCommand.find_first_not_of(" \t") == std::string::npos;
+}
+
 std::string ComposeCommandLineInFolder(const std::string& registeredCommand,
                                        const std::string& launcherFolder) {
   std::string line = registeredCommand;

@@ -24,6 +24,10 @@ std::string AnsiLauncherFolder(const std::wstring& launcherPath,
                                const AnsiSpeller& spellInAnsi,
                                const ShortPathFinder& shortPathOf);
 
+// True when the registered command names nothing to run (empty or blanks),
+// so that the project path would become the program of the command line.
+bool NamesNoProgram(const std::string& registeredCommand);
+
 // registeredCommand verbatim, a blank, the quoted project path in
 // launcherFolder (which ends in a backslash or is ""), then LaunchSwitches.
 // Nothing is trimmed, expanded or escaped.

@@ -24,7 +24,3 @@ const char InstallNotice[] =
     "\xEF\xEE "
     "\xE0\xE4\xF0\xE5\xF1\xF3"
     "  " DOWNLOAD_PAGE_ADDRESS;
-
-bool NamesNoProgram(const std::string& registeredCommand) {
-  return registeredCommand.find_first_not_of(" \t") == std::string::npos;
-}

@@ -15,10 +15,6 @@ extern const char DownloadPageAddress[];
 // its two lines split by a bare carriage return.
 extern const char InstallNotice[];
 
-// True when the registered command names nothing to run (empty or blanks),
-// so that the project path would become the program of the command line.
-bool NamesNoProgram(const std::string& registeredCommand);
-
 // The program entry's sequence; returns the process's exit code. Reads no
 // arguments.
 int RunLauncher();

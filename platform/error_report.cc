@@ -2,7 +2,7 @@
 
 #include <typeinfo>
 
-#include "platform/registry_value.h"
+#include "platform/raised_exception.h"
 
 #if defined(__GNUC__)
 #include <cxxabi.h>
@@ -41,7 +41,7 @@ int RunCatchingUncaught(
     const std::function<void(const UncaughtException&)>& report) {
   try {
     return body();
-  } catch (const ERegistryException& error) {
+  } catch (const RaisedException& error) {
     report({ExceptionClassName(error), error.what(), error.RaiseAddress()});
   } catch (const std::exception& error) {
     report({ExceptionClassName(error), error.what(), nullptr});

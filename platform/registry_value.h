@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+
+#include "platform/raised_exception.h"
 
 // The registry's value types, by the numbers it stores; the first two hold
 // text. Checked against the system's names where those are known.
@@ -17,16 +18,10 @@ inline constexpr std::uint32_t RegistryTypeDword = 4;
 inline constexpr std::uint32_t RegistryTypeMultiString = 7;
 inline constexpr std::uint32_t RegistryTypeQword = 11;  // the highest
 
-// The accessor's one failure. Carries the code address it was raised from,
-// which the runtime's error report shows.
-class ERegistryException : public std::runtime_error {
+// The accessor's one failure.
+class ERegistryException : public RaisedException {
  public:
-  ERegistryException(const std::string& message, const void* raiseAddress)
-      : std::runtime_error(message), raiseAddress_(raiseAddress) {}
-  const void* RaiseAddress() const { return raiseAddress_; }
-
- private:
-  const void* raiseAddress_;
+  using RaisedException::RaisedException;
 };
 
 // What the size query and, when the size was not zero, the data query of one

@@ -92,6 +92,24 @@ TEST(RunCatchingUncaughtTest, ValueChangingSizeEndsInTheReport) {
   EXPECT_NE(kept.Reported->Address, nullptr);
 }
 
+// Any exception that knows where it was raised is shown with that address.
+TEST(RunCatchingUncaughtTest, ReportsWhereARaisedExceptionArose) {
+  struct EOtherException : RaisedException {
+    using RaisedException::RaisedException;
+  };
+  static const int raisedHere = 0;
+  ReportKept kept;
+
+  EXPECT_EQ(RunCatchingUncaught(
+                []() -> int { throw EOtherException("other", &raisedHere); },
+                kept.Report()),
+            ExitCodeFatalError);
+
+  ASSERT_TRUE(kept.Reported);
+  EXPECT_EQ(kept.Reported->Message, "other");
+  EXPECT_EQ(kept.Reported->Address, &raisedHere);
+}
+
 struct EscapingCase {
   const char* name;
   void (*raise)();

@@ -68,6 +68,15 @@ TEST_P(LaunchCommandTest, LineIsCommandQuotedProjectAndSwitches) {
 INSTANTIATE_TEST_SUITE_P(Cases, LaunchCommandTest,
                          testing::ValuesIn(CommandCases), CaseName());
 
+TEST(NamesNoProgramTest, OnlyBlankCommandsNameNoProgram) {
+  EXPECT_TRUE(NamesNoProgram(""));
+  EXPECT_TRUE(NamesNoProgram("   "));
+  EXPECT_TRUE(NamesNoProgram(" \t "));
+  EXPECT_FALSE(NamesNoProgram("env.exe"));
+  EXPECT_FALSE(NamesNoProgram("  env.exe  "));
+  EXPECT_FALSE(NamesNoProgram("%1"));
+}
+
 TEST(LaunchCommandTest, LongPathsAreNotCut) {
   const std::string folder = "D:\\" + std::string(400, 'a') + "\\";
   EXPECT_EQ(ComposeCommandLine("env.exe", folder + "start.exe"),

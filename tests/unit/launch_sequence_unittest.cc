@@ -34,13 +34,4 @@ TEST(InstallNoticeTest, AddressIsTheConfiguredHostsProgramsPage) {
                "http://" LAUNCHER_DOWNLOAD_HOST "/programs/view/");
 }
 
-TEST(NamesNoProgramTest, OnlyBlankCommandsNameNoProgram) {
-  EXPECT_TRUE(NamesNoProgram(""));
-  EXPECT_TRUE(NamesNoProgram("   "));
-  EXPECT_TRUE(NamesNoProgram(" \t "));
-  EXPECT_FALSE(NamesNoProgram("env.exe"));
-  EXPECT_FALSE(NamesNoProgram("  env.exe  "));
-  EXPECT_FALSE(NamesNoProgram("%1"));
-}
-
 }  // namespace
