@@ -4,13 +4,16 @@
 #pragma once
 
 // Default value of this key under HKEY_LOCAL_MACHINE: the environment's open
-// command. Handed to the registry as is, closing backslash included.
+// command. Handed to the registry as is, closing backslash included. Kept
+// exactly: the environment's set-up writes this key.
 inline constexpr char OpenCommandKey[] =
     "SOFTWARE\\Classes\\OrlavinFile\\Shell\\open\\command\\";
 
-// The project, relative to the launcher's folder.
+// The project, relative to the launcher's folder. Kept exactly: courses are
+// laid out so.
 inline constexpr char ProjectFileName[] = "main\\main.prj";
 
 // Appended after the quoted project path; the leading blank is part of it.
+// Kept exactly, order and letter case too: the environment reads them.
 inline constexpr char LaunchSwitches[] =
     " /NoTitle /NoMenu /NoStatus /NoTools /run";

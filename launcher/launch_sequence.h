@@ -4,7 +4,8 @@
 
 #include <string>
 
-// Exit codes besides the runtime's fatal-error code 1.
+// Exit codes, kept exactly: scripts that start courses test them. The error
+// box ends the program with ExitCodeFatalError, 1.
 inline constexpr int ExitCodeEnvironmentEnded = 0;  // started, then ended
 inline constexpr int ExitCodeNotStarted = 2;  // missing, empty or failed start
 
@@ -12,7 +13,7 @@ inline constexpr int ExitCodeNotStarted = 2;  // missing, empty or failed start
 extern const char DownloadPageAddress[];
 
 // Shown when the environment is not installed. Russian, in code page 1251,
-// its two lines split by a bare carriage return.
+// its two lines split by a bare carriage return; kept exactly.
 extern const char InstallNotice[];
 
 // The program entry's sequence; returns the process's exit code. Reads no

@@ -13,8 +13,9 @@
 namespace {
 
 constexpr unsigned InstallNoticeCodePage = 1251;
+// Kept exactly: the environment has always had a console of its own.
 constexpr DWORD EnvironmentCreationFlags =
-    NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE;  // 0x30
+    NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE;
 
 // The characters CreateProcess takes, the closing NUL included. Windows
 // refuses a longer line; Wine's CreateProcessA keeps only its length modulo

@@ -1,5 +1,5 @@
-// The runtime's report of an exception that nobody caught: a task-modal
-// "Application Error" box, then exit code 1.
+// The report of an exception that nobody caught, as the program's runtime
+// gives it: a task-modal "Application Error" box, then exit code 1.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,8 @@ inline constexpr int ExitCodeFatalError = 1;
 
 // "Exception <class> in module <module> at <address>.\r\n<message>[.]\r\n",
 // the address as at least eight upper-case hex digits and the full stop
-// added unless the message already ends in one.
+// added unless the message already ends in one. Kept exactly: those who
+// support the machines search for these words.
 std::wstring FormatErrorReport(const std::wstring& className,
                                const std::wstring& moduleName,
                                std::uintptr_t relativeAddress,

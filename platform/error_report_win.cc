@@ -8,6 +8,7 @@
 
 namespace {
 
+// Kept exactly, as the class names and the text are.
 constexpr wchar_t ErrorBoxTitle[] = L"Application Error";
 
 void ShowErrorReport(const UncaughtException& error) {

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <string>
 
-// The program file's name without its folder, cut before its first dot.
+// The program file's name without its folder, cut before its first dot. The
+// caption is this with every letter after the first lower-cased; kept
+// exactly.
 std::wstring TitleStem(const std::wstring& programPath);
 
 // How many UTF-16 units the first character of text takes: 2 for a

@@ -9,9 +9,10 @@
 #include "platform/registry_value.h"
 #include "platform/win_handles.h"
 
-// The rights the existence test opens a key with.
+// The rights the existence test opens a key with. Kept exactly: a key that
+// will not open with them counts as missing, and the notice is shown.
 inline constexpr REGSAM KeyExistenceRights =
-    KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | READ_CONTROL;  // 0x20009
+    KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | READ_CONTROL;
 
 class Registry {
  public:
@@ -23,7 +24,8 @@ class Registry {
   bool KeyExists(const std::string& path) const;
 
   // Makes the key current, trying KEY_READ, then KeyExistenceRights, then
-  // KEY_QUERY_VALUE. On failure no key is current.
+  // KEY_QUERY_VALUE; kept exactly, so that every key that passed the
+  // existence test is read. On failure no key is current.
   bool OpenKeyReadOnly(const std::string& path);
 
   // The value's text by ValueText's rules; "" when no key is current.

@@ -18,7 +18,7 @@ inline constexpr std::uint32_t RegistryTypeDword = 4;
 inline constexpr std::uint32_t RegistryTypeMultiString = 7;
 inline constexpr std::uint32_t RegistryTypeQword = 11;  // the highest
 
-// The accessor's one failure.
+// The accessor's one failure. Its name is kept exactly: the error box shows it.
 class ERegistryException : public RaisedException {
  public:
   using RaisedException::RaisedException;

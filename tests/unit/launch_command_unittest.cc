@@ -19,7 +19,7 @@ struct CommandCase {
 constexpr char Switches[] = " /NoTitle /NoMenu /NoStatus /NoTools /run";
 
 const CommandCase CommandCases[] = {
-    // The worked example.
+    // An environment installed in C:\Env, a course on D:.
     {"WorkedExample", "C:\\Env\\env.exe", "D:\\Course\\start.exe",
      "D:\\Course\\", "C:\\Env\\env.exe \"D:\\Course\\main\\main.prj\""},
     // No program at all: the line starts with the separator.
