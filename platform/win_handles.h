@@ -1,5 +1,6 @@
-// Owners for the Win32 handles the launcher and its stand-ins hold. Each
-// closes its handle on every path and cannot be copied.
+// Owners for the Win32 handles the launcher, its tests and the stand-in
+// environment hold. Each closes its handle on every path and cannot be
+// copied.
 #pragma once
 
 #include <windows.h>
