@@ -1,7 +1,8 @@
-// Measures one launcher for the benchmark, RUNS times:
-//   bench_probe RUNS EVENT-PREFIX LINE-OF-LAUNCHER-A LINE-OF-LAUNCHER-B
-// Runs A and B in turn (ABAB..., BABA.. on odd rounds) and prints, per run:
-//   <A|B> overhead-us window-cpu-us total-cpu-us peak-kib exit-code
+// Measures launchers for the benchmark, RUNS times each:
+//   bench_probe RUNS EVENT-PREFIX LINE-OF-LAUNCHER-A LINE-OF-LAUNCHER-B...
+// Runs them in turn, each round starting one further on (ABC, BCA, CAB...),
+// and prints, per run:
+//   <A|B|...> overhead-us window-cpu-us total-cpu-us peak-kib exit-code
 // overhead: the environment's creation time minus the launcher's (both from
 //   GetProcessTimes, as the system recorded them);
 // window-cpu: the launcher's user+kernel time over the 3 s the environment
@@ -109,19 +110,21 @@ bool RunOnce(char name, std::string line, const std::string& event) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: bench_probe RUNS EVENT LINE-A LINE-B\n");
+  constexpr int FirstLine = 3;
+  const int launchers = argc - FirstLine;
+  if (launchers < 1 || launchers > 26) {
+    std::fprintf(stderr, "usage: bench_probe RUNS EVENT LINE-A [LINE-B...]\n");
     return 2;
   }
   const int runs = std::atoi(argv[1]);
-  int round = 0;
-  for (int run = 0; run < runs; ++run, ++round) {
+  for (int run = 0; run < runs; ++run) {
     const std::string event = std::string(argv[2]) + "-" + std::to_string(run);
-    const bool aFirst = round % 2 == 0;
-    for (int turn = 0; turn < 2; ++turn) {
-      const bool a = (turn == 0) == aFirst;
-      if (!RunOnce(a ? 'A' : 'B', a ? argv[3] : argv[4],
-                   event + (a ? "-a" : "-b")))
+    // No launcher always runs first, right after the previous round.
+    for (int turn = 0; turn < launchers; ++turn) {
+      const int launcher = (run + turn) % launchers;
+      const char name = static_cast<char>('A' + launcher);
+      if (!RunOnce(name, argv[FirstLine + launcher],
+                   event + "-" + std::string(1, name)))
         return 1;
     }
   }

@@ -90,9 +90,13 @@ target_sources(start PRIVATE ${resource_dir}/start.rc)
 
 # Benchmark programs: not shipped, built by `make bench`.
 add_executable(bench_baseline WIN32 EXCLUDE_FROM_ALL bench/baseline_win.cc)
-target_link_options(bench_baseline PRIVATE -s)
+add_executable(bench_job_baseline WIN32 EXCLUDE_FROM_ALL
+  bench/job_baseline_win.cc)
+foreach(target IN ITEMS bench_baseline bench_job_baseline)
+  target_link_options(${target} PRIVATE -s)
+endforeach()
 add_executable(bench_probe EXCLUDE_FROM_ALL bench/probe_win.cc)
 target_link_libraries(bench_probe PRIVATE psapi)
-foreach(target IN ITEMS bench_baseline bench_probe)
+foreach(target IN ITEMS bench_baseline bench_job_baseline bench_probe)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endforeach()

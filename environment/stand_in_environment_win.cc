@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "environment/program_arguments.h"
 #include "launcher/environment_contract.h"
 #include "platform/module_path.h"
 #include "platform/win_handles.h"
@@ -23,17 +24,7 @@ std::string Variable(const char* name) {
   return value ? value : "";
 }
 
-// The command line without its first item, the program.
-std::string Arguments() {
-  const char* line = GetCommandLineA();
-  const bool quoted = *line == '"';
-  if (quoted) ++line;
-  while (*line && (quoted ? *line != '"' : *line != ' ' && *line != '\t'))
-    ++line;
-  if (quoted && *line) ++line;
-  while (*line == ' ' || *line == '\t') ++line;
-  return line;
-}
+std::string Arguments() { return ArgumentsAfterProgram(GetCommandLineA()); }
 
 int Register() {
   HKEY created = nullptr;
