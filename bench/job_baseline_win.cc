@@ -31,7 +31,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // The value's size counts its NUL when it has one.
   std::size_t length = strnlen(line, size);
 
-  char folder[MAX_PATH];
+  char folder[MAX_PATH] = "";
   const DWORD folderLength = GetModuleFileNameA(nullptr, folder, MAX_PATH);
   if (folderLength == 0 || folderLength == MAX_PATH) return 2;
   std::size_t kept = folderLength;
