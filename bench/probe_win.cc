@@ -50,7 +50,7 @@ bool UnderWine() {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  const HANDLE opened =
+  HANDLE opened =
       CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (opened == INVALID_HANDLE_VALUE) return std::string();
@@ -95,7 +95,7 @@ unsigned long long StatNumber(const std::vector<std::string>& fields,
 // argument is program, through drive Z:, the host's root.
 std::string HostStatFile(const std::string& program) {
   WIN32_FIND_DATAA found;
-  const HANDLE first = FindFirstFileA("Z:\\proc\\*", &found);
+  HANDLE first = FindFirstFileA("Z:\\proc\\*", &found);
   if (first == INVALID_HANDLE_VALUE) return std::string();
   const UniqueFind search(first);
   std::string newest;
