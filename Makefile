@@ -1,19 +1,21 @@
-# Wraps the two CMake builds: the native one for the platform-free unit
-# tests, and the 32-bit Windows one that makes start.exe and runs its tests
-# under Wine.
+# Wraps the CMake builds: the native ones for the platform-free unit tests,
+# the 32-bit Windows one that makes start.exe (win32-thread compiler) and
+# checks it, and the one that makes the tests run under Wine (posix-thread
+# compiler, for GoogleTest) against the programs of the former.
 BUILD_DIR ?= build
 NATIVE_DIR := $(BUILD_DIR)/native
 SANITIZE_DIR := $(BUILD_DIR)/sanitize
 COVERAGE_DIR := $(BUILD_DIR)/fuzz-coverage
 WIN32_DIR := $(BUILD_DIR)/win32
+WINE_TESTS_DIR := $(BUILD_DIR)/wine-tests
 JOBS ?= $(shell nproc)
 CMAKE_ARGS ?=
 
 CLANGXX ?= clang++-14
 
-.PHONY: all deps native sanitize analyze win32 test demo clean
+.PHONY: all deps native sanitize analyze win32 wine-tests test demo clean
 
-all: native sanitize win32
+all: native sanitize win32 wine-tests
 
 deps:
 	@tools/install-deps
@@ -30,13 +32,19 @@ sanitize: deps
 	  $(CMAKE_ARGS)
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
-analyze: sanitize win32
-	@tools/analyze $(WIN32_DIR) $(SANITIZE_DIR)
+analyze: sanitize win32 wine-tests
+	@tools/analyze $(WIN32_DIR) $(WINE_TESTS_DIR) $(SANITIZE_DIR)
 
 win32: deps
 	@cmake -S . -B $(WIN32_DIR) --log-level=WARNING \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake $(CMAKE_ARGS)
 	@cmake --build $(WIN32_DIR) -j $(JOBS)
+
+wine-tests: win32
+	@cmake -S . -B $(WINE_TESTS_DIR) --log-level=WARNING \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686-posix.cmake \
+	  -DLAUNCHER_PRODUCT_DIR=$(abspath $(WIN32_DIR)) $(CMAKE_ARGS)
+	@cmake --build $(WINE_TESTS_DIR) -j $(JOBS)
 
 test: all
 	@echo "== native unit tests"
@@ -44,9 +52,11 @@ test: all
 	@echo "== unit tests under the sanitizers, and a short fuzzing pass"
 	@ctest --test-dir $(SANITIZE_DIR) --output-on-failure
 	@echo "== static analysis"
-	@tools/analyze $(WIN32_DIR) $(SANITIZE_DIR)
-	@echo "== tests under 32-bit Wine"
+	@tools/analyze $(WIN32_DIR) $(WINE_TESTS_DIR) $(SANITIZE_DIR)
+	@echo "== checks of the shipped start.exe"
 	@ctest --test-dir $(WIN32_DIR) --output-on-failure
+	@echo "== tests under 32-bit Wine"
+	@ctest --test-dir $(WINE_TESTS_DIR) --output-on-failure
 
 demo: win32
 	@tools/demo $(WIN32_DIR)
@@ -69,7 +79,7 @@ sign: win32
 # start.exe against a minimal launcher under Wine; BENCH_RUNS=30 by default.
 BENCH_RUNS ?= 30
 bench: win32
-	@cmake --build $(WIN32_DIR) --target bench_baseline bench_probe -j $(JOBS)
+	@cmake --build $(WIN32_DIR) --target bench_baseline bench_job_baseline bench_probe -j $(JOBS)
 	@bench/run $(WIN32_DIR) $(BENCH_RUNS)
 
 # Each fuzzer for FUZZ_SECONDS, then the coverage its corpus reaches.

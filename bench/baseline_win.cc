@@ -1,17 +1,14 @@
 // The least a launcher can do: start the line it is given and wait for it,
-// with the same creation flags as start.exe. The benchmark's yardstick.
+// with the same creation flags as start.exe. The benchmark's bare yardstick.
 #include <windows.h>
 
+#include "environment/program_arguments.h"
 #include "platform/win_handles.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   char* line = GetCommandLineA();
-  // Skip our own program name, quoted or not.
-  const bool quoted = *line == '"';
-  if (quoted) ++line;
-  while (*line && (quoted ? *line != '"' : *line != ' ')) ++line;
-  if (quoted && *line) ++line;
-  while (*line == ' ') ++line;
+  // CreateProcessA may write to the line, so it gets our own copy's tail.
+  line += ArgumentsAfterProgram(line) - line;
 
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;

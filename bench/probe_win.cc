@@ -1,20 +1,25 @@
-// Measures one launcher for the benchmark, RUNS times:
-//   bench_probe RUNS EVENT-PREFIX LINE-OF-LAUNCHER-A LINE-OF-LAUNCHER-B
-// Runs A and B in turn (ABAB..., BABA.. on odd rounds) and prints, per run:
-//   <A|B> overhead-us window-cpu-us total-cpu-us peak-kib exit-code
+// Measures launchers for the benchmark, RUNS times each:
+//   bench_probe RUNS EVENT-PREFIX LINE-OF-LAUNCHER-A LINE-OF-LAUNCHER-B...
+// Runs them in turn, each round starting one further on (ABC, BCA, CAB...),
+// and prints, per run:
+//   <A|B|...> overhead-us window-cpu-us total-cpu-us peak-kib exit-code
 // overhead: the environment's creation time minus the launcher's (both from
 //   GetProcessTimes, as the system recorded them);
 // window-cpu: the launcher's user+kernel time over the 3 s the environment
 //   then runs; total-cpu: its user+kernel time up to the end of that window;
 // peak: the launcher's PeakWorkingSetSize (GetProcessMemoryInfo) then.
 // The environment is the stand-in: it waits on the named event we set.
+// Under Wine, whose GetProcessTimes gives any process the caller's own CPU
+// time, the launcher's CPU time is read from its host process instead.
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/win_handles.h"
 
@@ -37,6 +42,94 @@ Times TimesOf(HANDLE process) {
     times.Cpu = Ticks(kernel) + Ticks(user);
   }
   return times;
+}
+
+bool UnderWine() {
+  return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") !=
+         nullptr;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  HANDLE opened =
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return std::string();
+  const UniqueHandle file(opened);
+  std::string text;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read)
+    text.append(buffer, read);
+  return text;
+}
+
+// The fields of /proc/N/stat after the program's name in parentheses, from
+// the third (state) on.
+std::vector<std::string> StatFields(const std::string& stat) {
+  std::vector<std::string> fields;
+  const std::string::size_type name = stat.rfind(')');
+  if (name == std::string::npos) return fields;
+  std::string field;
+  for (std::string::size_type at = name + 1; at <= stat.size(); ++at) {
+    if (at == stat.size() || stat[at] == ' ' || stat[at] == '\n') {
+      if (!field.empty()) fields.push_back(field);
+      field.clear();
+    } else {
+      field += stat[at];
+    }
+  }
+  return fields;
+}
+
+constexpr std::size_t StateField = 3, UserTimeField = 14, KernelTimeField = 15,
+                      StartTimeField = 22;
+
+unsigned long long StatNumber(const std::vector<std::string>& fields,
+                              std::size_t field) {
+  return field - StateField < fields.size()
+             ? std::strtoull(fields[field - StateField].c_str(), nullptr, 10)
+             : 0;
+}
+
+// Under Wine: the stat file of the newest host process whose first
+// argument is program, through drive Z:, the host's root.
+std::string HostStatFile(const std::string& program) {
+  WIN32_FIND_DATAA found;
+  HANDLE first = FindFirstFileA("Z:\\proc\\*", &found);
+  if (first == INVALID_HANDLE_VALUE) return std::string();
+  const UniqueFind search(first);
+  std::string newest;
+  unsigned long long newestStart = 0;
+  do {
+    const std::string folder = std::string("Z:\\proc\\") + found.cFileName;
+    if (!std::isdigit(static_cast<unsigned char>(found.cFileName[0]))) continue;
+    const std::string arguments = ReadWholeFile(folder + "\\cmdline");
+    if (arguments.compare(0, arguments.find('\0'), program) != 0) continue;
+    const std::string stat = folder + "\\stat";
+    const unsigned long long start =
+        StatNumber(StatFields(ReadWholeFile(stat)), StartTimeField);
+    if (newest.empty() || start > newestStart) {
+      newest = stat;
+      newestStart = start;
+    }
+  } while (FindNextFileA(search.get(), &found));
+  return newest;
+}
+
+// User+kernel time in 100 ns units from a host stat file; Linux counts it
+// in hundredths of a second for every program.
+unsigned long long HostCpu(const std::string& statFile) {
+  const std::vector<std::string> fields = StatFields(ReadWholeFile(statFile));
+  return (StatNumber(fields, UserTimeField) +
+          StatNumber(fields, KernelTimeField)) *
+         100000;
+}
+
+// The program of a command line: its first item, unquoted.
+std::string ProgramOf(const std::string& line) {
+  if (!line.empty() && line[0] == '"')
+    return line.substr(1, line.find('"', 1) - 1);
+  return line.substr(0, line.find(' '));
 }
 
 // The launcher's child, once it exists; polling here costs the launcher
@@ -79,9 +172,16 @@ bool RunOnce(char name, std::string line, const std::string& event) {
     std::fprintf(stderr, "%c started no environment\n", name);
     return false;
   }
-  const Times started = TimesOf(launcher.Process.get());
+  Times started = TimesOf(launcher.Process.get());
+  const std::string host = UnderWine() ? HostStatFile(ProgramOf(line)) : "";
+  if (UnderWine() && host.empty()) {
+    std::fprintf(stderr, "%c: no host process found\n", name);
+    return false;
+  }
+  if (!host.empty()) started.Cpu = HostCpu(host);
   Sleep(3000);
-  const Times after = TimesOf(launcher.Process.get());
+  Times after = TimesOf(launcher.Process.get());
+  if (!host.empty()) after.Cpu = HostCpu(host);
   // Read late: Wine reports no creation time yet for a process still
   // being set up.
   const Times child = TimesOf(environment.get());
@@ -109,19 +209,21 @@ bool RunOnce(char name, std::string line, const std::string& event) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: bench_probe RUNS EVENT LINE-A LINE-B\n");
+  constexpr int FirstLine = 3;
+  const int launchers = argc - FirstLine;
+  if (launchers < 1 || launchers > 26) {
+    std::fprintf(stderr, "usage: bench_probe RUNS EVENT LINE-A [LINE-B...]\n");
     return 2;
   }
   const int runs = std::atoi(argv[1]);
-  int round = 0;
-  for (int run = 0; run < runs; ++run, ++round) {
+  for (int run = 0; run < runs; ++run) {
     const std::string event = std::string(argv[2]) + "-" + std::to_string(run);
-    const bool aFirst = round % 2 == 0;
-    for (int turn = 0; turn < 2; ++turn) {
-      const bool a = (turn == 0) == aFirst;
-      if (!RunOnce(a ? 'A' : 'B', a ? argv[3] : argv[4],
-                   event + (a ? "-a" : "-b")))
+    // No launcher always runs first, right after the previous round.
+    for (int turn = 0; turn < launchers; ++turn) {
+      const int launcher = (run + turn) % launchers;
+      const char name = static_cast<char>('A' + launcher);
+      if (!RunOnce(name, argv[FirstLine + launcher],
+                   event + "-" + std::string(1, name)))
         return 1;
     }
   }

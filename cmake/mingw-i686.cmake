@@ -1,10 +1,11 @@
-# Cross-builds for 32-bit Windows with Debian's mingw-w64. The posix thread
-# model gives the tests std::mutex; start.exe uses no threads and imports the
-# same system functions either way.
+# Cross-builds start.exe and the other programs for 32-bit Windows with
+# Debian's mingw-w64, win32 thread model: the launcher uses no threads, and
+# this runtime links no winpthreads in, so none of its imports (some newer
+# than XP) and none of its licence notice come along.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-win32)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-win32)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

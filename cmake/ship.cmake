@@ -2,6 +2,15 @@
 # small release build that comes out byte-identical wherever the tree lies,
 # and the checks of all that. Included from the Windows half of the build.
 
+# The posix-thread runtime would link winpthreads in: imports XP lacks,
+# thread control the launcher never uses, and a licence notice to carry.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -v
+                ERROR_VARIABLE compiler_version OUTPUT_QUIET)
+if(NOT compiler_version MATCHES "Thread model: win32")
+  message(FATAL_ERROR "start.exe is built by the win32-thread mingw-w64 "
+          "compiler (cmake/mingw-i686.cmake), not ${CMAKE_CXX_COMPILER}")
+endif()
+
 # Size-oriented release unless the builder asks for another kind.
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE MinSizeRel CACHE STRING
@@ -77,15 +86,17 @@ endif()
 configure_file(resources/start.rc.in ${resource_dir}/start.rc @ONLY)
 set_source_files_properties(${resource_dir}/start.rc PROPERTIES
   OBJECT_DEPENDS "${resource_inputs}")
-target_sources(start PRIVATE
-  ${resource_dir}/start.rc
-  resources/xp_tick_count.cc)
+target_sources(start PRIVATE ${resource_dir}/start.rc)
 
 # Benchmark programs: not shipped, built by `make bench`.
 add_executable(bench_baseline WIN32 EXCLUDE_FROM_ALL bench/baseline_win.cc)
-target_link_options(bench_baseline PRIVATE -s)
+add_executable(bench_job_baseline WIN32 EXCLUDE_FROM_ALL
+  bench/job_baseline_win.cc)
+foreach(target IN ITEMS bench_baseline bench_job_baseline)
+  target_link_options(${target} PRIVATE -s)
+endforeach()
 add_executable(bench_probe EXCLUDE_FROM_ALL bench/probe_win.cc)
 target_link_libraries(bench_probe PRIVATE psapi)
-foreach(target IN ITEMS bench_baseline bench_probe)
+foreach(target IN ITEMS bench_baseline bench_job_baseline bench_probe)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endforeach()

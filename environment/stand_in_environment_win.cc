@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "environment/program_arguments.h"
 #include "launcher/environment_contract.h"
 #include "platform/ansi_text.h"
 #include "platform/module_path.h"
@@ -27,17 +28,7 @@ std::string Variable(const char* name) {
 
 std::string OwnAnsiPath() { return SpellInAnsi(OwnProgramPath()).Text; }
 
-// The command line without its first item, the program.
-std::string Arguments() {
-  const char* line = GetCommandLineA();
-  const bool quoted = *line == '"';
-  if (quoted) ++line;
-  while (*line && (quoted ? *line != '"' : *line != ' ' && *line != '\t'))
-    ++line;
-  if (quoted && *line) ++line;
-  while (*line == ' ' || *line == '\t') ++line;
-  return line;
-}
+std::string Arguments() { return ArgumentsAfterProgram(GetCommandLineA()); }
 
 int Register() {
   HKEY created = nullptr;

@@ -1,5 +1,6 @@
-// Owners for the Win32 handles the launcher and its stand-ins hold. Each
-// closes its handle on every path and cannot be copied.
+// Owners for the Win32 handles the launcher, its tests and the stand-in
+// environment hold. Each closes its handle on every path and cannot be
+// copied.
 #pragma once
 
 #include <windows.h>
@@ -23,6 +24,9 @@ using UniqueHandle = UniqueWin32<HANDLE, CloseHandle>;
 using UniqueHfont = UniqueWin32<HFONT, DeleteObject>;
 using UniqueHhook = UniqueWin32<HHOOK, UnhookWindowsHookEx>;
 using UniqueHglobal = UniqueWin32<HGLOBAL, GlobalFree>;
+// FindFirstFile's search; give it only a handle other than
+// INVALID_HANDLE_VALUE.
+using UniqueFind = UniqueWin32<HANDLE, FindClose>;
 
 // Both handles of a started process, closed process first, then thread.
 struct ProcessHandles {

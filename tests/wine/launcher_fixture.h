@@ -59,7 +59,7 @@ class LauncherTest : public testing::Test {
 
   // The stand-in's quoted path, as its own set-up would register it.
   std::string StandInCommand() const {
-    return "\"" + Ansi(BuildFolder() + L"\\stand_in_environment.exe") + "\"";
+    return "\"" + Ansi(ProductFolder() + L"\\stand_in_environment.exe") + "\"";
   }
 
   // The environment ends by itself as soon as it has recorded.

@@ -16,8 +16,9 @@
 std::string Ansi(const std::wstring& text);
 std::wstring Wide(const std::string& text);
 
-// The folder that holds start.exe, the stand-in and this test.
-std::wstring BuildFolder();
+// The folder of the shipped build: start.exe, the stand-in and any other
+// program or DLL the product build makes (LAUNCHER_PRODUCT_DIR).
+std::wstring ProductFolder();
 
 // A new empty folder under the temporary folder, removed with all it holds.
 class ScratchFolder {

@@ -93,11 +93,12 @@ std::wstring Wide(const std::string& text) {
   return wide;
 }
 
-std::wstring BuildFolder() {
-  wchar_t path[MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring folder(path, length);
-  return folder.substr(0, folder.rfind(L'\\'));
+std::wstring ProductFolder() {
+  // Given as a host path behind Z:; the long-path form below needs
+  // backslashes.
+  std::wstring folder = Wide(LAUNCHER_PRODUCT_FOLDER);
+  std::replace(folder.begin(), folder.end(), L'/', L'\\');
+  return folder;
 }
 
 ScratchFolder::ScratchFolder() {
@@ -124,7 +125,7 @@ std::wstring LayOutCourse(const std::wstring& folder,
   WriteFile(project.get(), projectText.data(),
             static_cast<DWORD>(projectText.size()), &written, nullptr);
   std::wstring launcher = folder + L"\\" + launcherName;
-  CopyFileW(Extended(BuildFolder() + L"\\start.exe").c_str(),
+  CopyFileW(Extended(ProductFolder() + L"\\start.exe").c_str(),
             Extended(launcher).c_str(), FALSE);
   return launcher;
 }

@@ -1,0 +1,60 @@
+// The least a launcher doing start.exe's job can do: read the association's
+// default value, put the project beside this program and the switches after
+// it, start that line and wait for it. The benchmark's same-job yardstick:
+// no checks, no notice, fixed buffers.
+#include <windows.h>
+
+#include <cstring>
+
+#include "launcher/environment_contract.h"
+#include "platform/win_handles.h"
+
+namespace {
+
+// The most CreateProcessA takes, the closing NUL included.
+constexpr DWORD LineSize = 32767;
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  static char line[LineSize];
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, OpenCommandKey, 0, KEY_QUERY_VALUE,
+                    &opened) != ERROR_SUCCESS)
+    return 2;
+  const UniqueHkey key(opened);
+  DWORD size =
+      LineSize - MAX_PATH - sizeof ProjectFileName - sizeof LaunchSwitches;
+  if (RegQueryValueExA(key.get(), nullptr, nullptr, nullptr,
+                       reinterpret_cast<BYTE*>(line), &size) != ERROR_SUCCESS)
+    return 2;
+  // The value's size counts its NUL when it has one.
+  std::size_t length = strnlen(line, size);
+
+  char folder[MAX_PATH] = "";
+  const DWORD folderLength = GetModuleFileNameA(nullptr, folder, MAX_PATH);
+  if (folderLength == 0 || folderLength == MAX_PATH) return 2;
+  std::size_t kept = folderLength;
+  while (kept > 0 && folder[kept - 1] != '\\') --kept;
+
+  const auto append = [&length](const char* text, std::size_t count) {
+    std::memcpy(line + length, text, count);
+    length += count;
+  };
+  append(" \"", 2);
+  append(folder, kept);
+  append(ProjectFileName, sizeof ProjectFileName - 1);
+  append("\"", 1);
+  append(LaunchSwitches, sizeof LaunchSwitches);  // with its NUL
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE,
+                      NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE, nullptr,
+                      nullptr, &startup, &started))
+    return 2;
+  const ProcessHandles environment(started);
+  WaitForSingleObject(environment.Process.get(), INFINITE);
+  return 0;
+}
