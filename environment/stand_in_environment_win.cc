@@ -6,6 +6,8 @@
 //                           the copy records to FILE.spawned
 //   STANDIN_SHOW=1          show what it received until the user closes it
 //   STANDIN_EXIT=N          end with exit code N
+//   STANDIN_LOAD_LIBRARY=NAME  load the DLL NAME as the default search finds
+//                           it and record where it came from
 // "/register" and "/unregister" write or remove the machine-wide association.
 #include <windows.h>
 
@@ -67,11 +69,43 @@ std::string CurrentDirectory() {
   return directory;
 }
 
+// What GetDllDirectoryW gives, looked up at run time: XP SP1 added it.
+std::string DllDirectory() {
+  using GetDllDirectoryFunction = DWORD(WINAPI*)(DWORD, LPWSTR);
+  const auto getDllDirectory = reinterpret_cast<GetDllDirectoryFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
+                                             "GetDllDirectoryW")));
+  if (!getDllDirectory) return "(no GetDllDirectoryW)";
+  std::wstring directory(getDllDirectory(0, nullptr), L'\0');
+  directory.resize(
+      getDllDirectory(static_cast<DWORD>(directory.size()), &directory[0]));
+  std::string ansi(directory.size() * 2, '\0');
+  ansi.resize(WideCharToMultiByte(
+      CP_ACP, 0, directory.data(), static_cast<int>(directory.size()), &ansi[0],
+      static_cast<int>(ansi.size()), nullptr, nullptr));
+  return ansi;
+}
+
+// The full path of the DLL name loaded with the default search; "" when
+// none loads.
+std::string LoadedLibraryPath(const std::string& name) {
+  const UniqueHmodule library(LoadLibraryA(name.c_str()));
+  if (!library) return "";
+  std::string path(MAX_PATH, '\0');
+  path.resize(GetModuleFileNameA(library.get(), &path[0], MAX_PATH));
+  return path;
+}
+
 std::string Received() {
-  return "command-line=" + std::string(GetCommandLineA()) +
-         "\ncurrent-directory=" + CurrentDirectory() +
-         "\nmarker=" + Variable("STANDIN_MARKER") +
-         "\nprocess-id=" + std::to_string(GetCurrentProcessId()) + "\n";
+  std::string received = "command-line=" + std::string(GetCommandLineA()) +
+                         "\ncurrent-directory=" + CurrentDirectory() +
+                         "\nmarker=" + Variable("STANDIN_MARKER") +
+                         "\ndll-directory=" + DllDirectory() + "\n";
+  if (!Variable("STANDIN_LOAD_LIBRARY").empty())
+    received += "library-loaded=" +
+                LoadedLibraryPath(Variable("STANDIN_LOAD_LIBRARY")) + "\n";
+  return received + "process-id=" + std::to_string(GetCurrentProcessId()) +
+         "\n";
 }
 
 void Record(const std::string& file, const std::string& text) {

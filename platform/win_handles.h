@@ -23,6 +23,7 @@ using UniqueHandle = UniqueWin32<HANDLE, CloseHandle>;
 using UniqueHfont = UniqueWin32<HFONT, DeleteObject>;
 using UniqueHhook = UniqueWin32<HHOOK, UnhookWindowsHookEx>;
 using UniqueHglobal = UniqueWin32<HGLOBAL, GlobalFree>;
+using UniqueHmodule = UniqueWin32<HMODULE, FreeLibrary>;
 
 // Both handles of a started process, closed process first, then thread.
 struct ProcessHandles {

@@ -114,13 +114,14 @@ ScratchFolder::ScratchFolder() {
 ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
 
 std::wstring LayOutCourse(const std::wstring& folder,
-                          const std::wstring& launcherName) {
+                          const std::wstring& launcherName,
+                          const std::wstring& builtLauncher) {
   CreateFolders(folder + L"\\main");
   const UniqueHandle project(
       CreateFileW(Extended(folder + L"\\main\\main.prj").c_str(), GENERIC_WRITE,
                   0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   std::wstring launcher = folder + L"\\" + launcherName;
-  CopyFileW(Extended(BuildFolder() + L"\\start.exe").c_str(),
+  CopyFileW(Extended(BuildFolder() + L"\\" + builtLauncher).c_str(),
             Extended(launcher).c_str(), FALSE);
   return launcher;
 }
@@ -265,6 +266,13 @@ void ClearClipboard() {
 
 std::set<std::wstring> LoadedModules(DWORD processId) {
   std::set<std::wstring> modules;
+  for (const auto& module : LoadedModulePaths(processId))
+    modules.insert(module.first);
+  return modules;
+}
+
+std::map<std::wstring, std::wstring> LoadedModulePaths(DWORD processId) {
+  std::map<std::wstring, std::wstring> modules;
   // A snapshot can fail while the process's loader changes its list.
   for (int tries = 0; tries < 20 && modules.empty(); ++tries) {
     HANDLE taken = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
@@ -279,7 +287,7 @@ std::set<std::wstring> LoadedModules(DWORD processId) {
          more = Module32NextW(snapshot.get(), &entry)) {
       std::wstring name = entry.szModule;
       CharLowerBuffW(&name[0], static_cast<DWORD>(name.size()));
-      modules.insert(name);
+      modules[name] = entry.szExePath;
     }
   }
   return modules;
