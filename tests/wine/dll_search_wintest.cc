@@ -93,19 +93,21 @@ TEST_P(PlantedLibraryTest, NoneIsLoadedAndTheOutcomeIsUnchanged) {
   const DWORD id = GetProcessId(process.Process.get());
   if (c.path != Path::Launch) {
     HWND dialog = WaitForDialog(id, ExitTimeoutMs);
-    ASSERT_NE(dialog, nullptr) << "no dialog shown";
-    EXPECT_EQ(WindowText(dialog),
-              c.path == Path::Notice ? L"start" : L"Application Error");
-    if (c.path == Path::Notice) {
-      // Common Controls 6, from the manifest's side-by-side assembly.
-      const std::wstring comctl32 =
-          Lower(LoadedModulePaths(id)[L"comctl32.dll"]);
-      EXPECT_NE(comctl32.find(L"\\winsxs\\x86_microsoft.windows.common-"
-                              L"controls_6595b64144ccf1df_6."),
-                std::wstring::npos)
-          << Ansi(comctl32);
+    EXPECT_NE(dialog, nullptr) << "no dialog shown";
+    if (dialog) {
+      EXPECT_EQ(WindowText(dialog),
+                c.path == Path::Notice ? L"start" : L"Application Error");
+      if (c.path == Path::Notice) {
+        // Common Controls 6, from the manifest's side-by-side assembly.
+        const std::wstring comctl32 =
+            Lower(LoadedModulePaths(id)[L"comctl32.dll"]);
+        EXPECT_NE(comctl32.find(L"\\winsxs\\x86_microsoft.windows.common-"
+                                L"controls_6595b64144ccf1df_6."),
+                  std::wstring::npos)
+            << Ansi(comctl32);
+      }
+      PressKeys(dialog, {VK_RETURN});
     }
-    PressKeys(dialog, {VK_RETURN});
   }
   const ExitSeen seen = WaitWatchingWindows(process, ExitTimeoutMs);
 
