@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dll_search.h"
+#include "platform/win_handles.h"
 
 namespace {
 
@@ -42,16 +43,19 @@ void SetDllDirectoryIfPresent(const wchar_t* directory) {
   if (setDllDirectory) setDllDirectory(directory);
 }
 
+SetDefaultDllDirectoriesFunction LookUpSetDefaultDllDirectories() {
+#if defined(LAUNCHER_WITHOUT_DEFAULT_DLL_DIRECTORIES)
+  return nullptr;  // as on a system without it
+#else
+  return Kernel32Function<SetDefaultDllDirectoriesFunction>(
+      "SetDefaultDllDirectories");
+#endif
+}
+
 }  // namespace
 
 void ProtectDllSearch() {
-#if defined(LAUNCHER_WITHOUT_DEFAULT_DLL_DIRECTORIES)
-  constexpr SetDefaultDllDirectoriesFunction setDefaultDllDirectories = nullptr;
-#else
-  const auto setDefaultDllDirectories =
-      Kernel32Function<SetDefaultDllDirectoriesFunction>(
-          "SetDefaultDllDirectories");
-#endif
+  const auto setDefaultDllDirectories = LookUpSetDefaultDllDirectories();
   if (setDefaultDllDirectories && setDefaultDllDirectories(SearchSystemFolder))
     return;
   searchUnlimited = true;
@@ -69,11 +73,13 @@ void LoadDialogLibrariesFromSystem() {
   std::wstring folder(length, L'\0');
   folder.resize(GetSystemDirectoryW(&folder[0], length));
   for (const wchar_t* name : DialogLibraries) {
-    // Never freed: the loader then finds each by its name, already in
-    // memory, for the process's whole life. The altered search path has
-    // what they import found beside them first.
-    LoadLibraryExW((folder + L"\\" + name).c_str(), nullptr,
-                   LOAD_WITH_ALTERED_SEARCH_PATH);
+    // Released, never freed: the loader then finds each by its name,
+    // already in memory, for the process's whole life. The altered search
+    // path has what they import found beside them first.
+    UniqueHmodule library(LoadLibraryExW((folder + L"\\" + name).c_str(),
+                                         nullptr,
+                                         LOAD_WITH_ALTERED_SEARCH_PATH));
+    static_cast<void>(library.release());
   }
 }
 
