@@ -26,15 +26,21 @@ string(APPEND CMAKE_CXX_FLAGS
 set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcD <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qD <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_FINISH "<CMAKE_RANLIB> -D <TARGET>")
-target_link_options(start PRIVATE
-  -Wl,--no-insert-timestamp -Wl,--gc-sections
-  $<$<NOT:$<CONFIG:Debug>>:-s>)
+# Each of launcher_programs: start.exe and its test builds.
+foreach(program IN LISTS launcher_programs)
+  target_link_options(${program} PRIVATE
+    -Wl,--no-insert-timestamp -Wl,--gc-sections
+    $<$<NOT:$<CONFIG:Debug>>:-s>)
+endforeach()
 
 # Only the notice and the error box need the windowing libraries, and
 # loading them at start-up costs more time and memory than the rest of the
 # launcher: they load when a dialog is first shown.
 include(cmake/delay_load.cmake)
-delay_load(start LIBRARIES user32 gdi32 comctl32 CALLERS launcher_platform)
+foreach(program IN LISTS launcher_programs)
+  delay_load(${program} LIBRARIES user32 gdi32 comctl32
+             CALLERS launcher_platform)
+endforeach()
 
 # Resources: the manifest and the version, from the project's version.
 enable_language(RC)
@@ -86,7 +92,9 @@ endif()
 configure_file(resources/start.rc.in ${resource_dir}/start.rc @ONLY)
 set_source_files_properties(${resource_dir}/start.rc PROPERTIES
   OBJECT_DEPENDS "${resource_inputs}")
-target_sources(start PRIVATE ${resource_dir}/start.rc)
+foreach(program IN LISTS launcher_programs)
+  target_sources(${program} PRIVATE ${resource_dir}/start.rc)
+endforeach()
 
 # Benchmark programs: not shipped, built by `make bench`.
 add_executable(bench_baseline WIN32 EXCLUDE_FROM_ALL bench/baseline_win.cc)

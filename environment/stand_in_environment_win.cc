@@ -7,6 +7,8 @@
 //                           the copy records to FILE.spawned
 //   STANDIN_SHOW=1          show what it received until the user closes it
 //   STANDIN_EXIT=N          end with exit code N
+//   STANDIN_LOAD_LIBRARY=NAME  load the DLL NAME as the default search finds
+//                           it and record where it came from
 // "/register" and "/unregister" write or remove the machine-wide association.
 #include <windows.h>
 
@@ -92,12 +94,40 @@ std::string ProjectSeen(const std::string& project) {
          text.substr(0, text.find_first_of("\r\n")) + "\n";
 }
 
+// What GetDllDirectoryW gives, looked up at run time: XP SP1 added it.
+std::string DllDirectory() {
+  using GetDllDirectoryFunction = DWORD(WINAPI*)(DWORD, LPWSTR);
+  const auto getDllDirectory = reinterpret_cast<GetDllDirectoryFunction>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
+                                             "GetDllDirectoryW")));
+  if (!getDllDirectory) return "(no GetDllDirectoryW)";
+  std::wstring directory(getDllDirectory(0, nullptr), L'\0');
+  directory.resize(
+      getDllDirectory(static_cast<DWORD>(directory.size()), &directory[0]));
+  return SpellInAnsi(directory).Text;
+}
+
+// The full path of the DLL name loaded with the default search; "" when
+// none loads.
+std::string LoadedLibraryPath(const std::string& name) {
+  const UniqueHmodule library(LoadLibraryA(name.c_str()));
+  if (!library) return "";
+  std::string path(MAX_PATH, '\0');
+  path.resize(GetModuleFileNameA(library.get(), &path[0], MAX_PATH));
+  return path;
+}
+
 std::string Received() {
-  return "command-line=" + std::string(GetCommandLineA()) +
-         "\ncurrent-directory=" + CurrentDirectory() +
-         "\nmarker=" + Variable("STANDIN_MARKER") +
-         "\nprocess-id=" + std::to_string(GetCurrentProcessId()) + "\n" +
-         ProjectSeen(ProjectPathIn(GetCommandLineA()));
+  std::string received = "command-line=" + std::string(GetCommandLineA()) +
+                         "\ncurrent-directory=" + CurrentDirectory() +
+                         "\nmarker=" + Variable("STANDIN_MARKER") +
+                         "\ndll-directory=" + DllDirectory() + "\n";
+  if (!Variable("STANDIN_LOAD_LIBRARY").empty())
+    received += "library-loaded=" +
+                LoadedLibraryPath(Variable("STANDIN_LOAD_LIBRARY")) + "\n";
+  received += ProjectSeen(ProjectPathIn(GetCommandLineA()));
+  return received + "process-id=" + std::to_string(GetCurrentProcessId()) +
+         "\n";
 }
 
 void Record(const std::string& file, const std::string& text) {

@@ -2,6 +2,7 @@
 // is missing, start it on the project beside the launcher and wait for it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Exit codes, kept exactly: scripts that start courses test them. The error
@@ -16,10 +17,19 @@ extern const char DownloadPageAddress[];
 // its two lines split by a bare carriage return; kept exactly.
 extern const char InstallNotice[];
 
+// What a debugger is told of each outcome the user sees nothing of.
+std::string AssociationMissingMessage();
+std::string UnusableCommandMessage(const std::string& registeredCommand);
+std::string LineTooLongMessage(std::size_t length, std::size_t limit);
+std::string FailedStartMessage(unsigned long errorCode,
+                               const std::string& commandLine);
+std::string StartedMessage(const std::string& commandLine);
+
 // The program entry's sequence; returns the process's exit code. Reads no
 // arguments.
 int RunLauncher();
 
 // Starts commandLine and, when it started, waits for that process to end and
-// closes its handles. Returns whether the start succeeded.
-bool RunAndWait(const std::string& commandLine);
+// closes its handles. Returns 0 when it started, otherwise the system's
+// error code of the failed start.
+unsigned long RunAndWait(const std::string& commandLine);

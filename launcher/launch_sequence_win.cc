@@ -5,6 +5,8 @@
 #include "launcher/launch_sequence.h"
 #include "launcher/open_command_lookup.h"
 #include "platform/ansi_text.h"
+#include "platform/debugger_output.h"
+#include "platform/dll_search.h"
 #include "platform/error_report.h"
 #include "platform/message_dialog.h"
 #include "platform/module_path.h"
@@ -22,43 +24,63 @@ constexpr DWORD EnvironmentCreationFlags =
 // 65,536 and may start a line cut short, so the launcher refuses it itself.
 constexpr int CommandLineLimit = 32767;
 
-bool FitsProcessCreation(const std::string& commandLine) {
-  // Counted as CreateProcess counts: in UTF-16 units, not ANSI bytes.
+// Counted as CreateProcess counts: in UTF-16 units, not ANSI bytes.
+int CommandLineLength(const std::string& commandLine) {
   return MultiByteToWideChar(CP_ACP, 0, commandLine.data(),
-                             static_cast<int>(commandLine.size()), nullptr,
-                             0) < CommandLineLimit;
+                             static_cast<int>(commandLine.size()), nullptr, 0);
 }
 
 }  // namespace
 
 int RunLauncher() {
   const OpenCommandLookup lookup = ReadOpenCommand();
-  if (!lookup.KeyFound) ShowMessageDialog(InstallNotice, InstallNoticeCodePage);
+  if (!lookup.KeyFound) {
+    ShowMessageDialog(InstallNotice, InstallNoticeCodePage);
+    TellDebugger(AssociationMissingMessage());
+  }
   // Without a program in front, the quoted project path would be taken as
   // the program to run.
-  if (NamesNoProgram(lookup.Command)) return ExitCodeNotStarted;
+  if (NamesNoProgram(lookup.Command)) {
+    if (lookup.KeyFound) TellDebugger(UnusableCommandMessage(lookup.Command));
+    return ExitCodeNotStarted;
+  }
   const std::string commandLine = ComposeCommandLineInFolder(
       lookup.Command,
       AnsiLauncherFolder(OwnProgramPath(), SpellInAnsi, ShortPathOf));
-  return RunAndWait(commandLine) ? ExitCodeEnvironmentEnded
-                                 : ExitCodeNotStarted;
+  const int length = CommandLineLength(commandLine);
+  if (length >= CommandLineLimit) {
+    TellDebugger(LineTooLongMessage(length, CommandLineLimit));
+    return ExitCodeNotStarted;
+  }
+  const unsigned long startError = RunAndWait(commandLine);
+  if (startError == ERROR_SUCCESS) return ExitCodeEnvironmentEnded;
+  TellDebugger(FailedStartMessage(startError, commandLine));
+  return ExitCodeNotStarted;
 }
 
-bool RunAndWait(const std::string& commandLine) {
-  if (!FitsProcessCreation(commandLine)) return false;
+unsigned long RunAndWait(const std::string& commandLine) {
+  if (CommandLineLength(commandLine) >= CommandLineLimit)
+    return ERROR_FILENAME_EXCED_RANGE;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
   std::string writableLine = commandLine;  // CreateProcessA may write to it
-  if (!CreateProcessA(nullptr, &writableLine[0], nullptr, nullptr, FALSE,
-                      EnvironmentCreationFlags, nullptr, nullptr, &startup,
-                      &started))
-    return false;
+  {
+    // The code is read before the search is protected again.
+    const DefaultDllSearchForChildren defaultSearch;
+    if (!CreateProcessA(nullptr, &writableLine[0], nullptr, nullptr, FALSE,
+                        EnvironmentCreationFlags, nullptr, nullptr, &startup,
+                        &started))
+      return GetLastError();
+  }
   const ProcessHandles environment(started);
+  TellDebugger(StartedMessage(commandLine));
   WaitForSingleObject(environment.Process.get(), INFINITE);
-  return true;
+  return ERROR_SUCCESS;
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // Before anything is loaded on demand, the dialogs' libraries included.
+  ProtectDllSearch();
   return RunReportingUncaught(RunLauncher);
 }

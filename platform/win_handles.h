@@ -24,6 +24,7 @@ using UniqueHandle = UniqueWin32<HANDLE, CloseHandle>;
 using UniqueHfont = UniqueWin32<HFONT, DeleteObject>;
 using UniqueHhook = UniqueWin32<HHOOK, UnhookWindowsHookEx>;
 using UniqueHglobal = UniqueWin32<HGLOBAL, GlobalFree>;
+using UniqueHmodule = UniqueWin32<HMODULE, FreeLibrary>;
 // FindFirstFile's search; give it only a handle other than
 // INVALID_HANDLE_VALUE.
 using UniqueFind = UniqueWin32<HANDLE, FindClose>;

@@ -41,8 +41,9 @@ class LauncherTest : public testing::Test {
   void TearDown() override {
     // Lets every stand-in still waiting end.
     for (const UniqueHandle& release : releases_) SetEvent(release.get());
-    for (const char* name : {"STANDIN_RECORD", "STANDIN_WAIT_EVENT",
-                             "STANDIN_MARKER", "STANDIN_EXIT", "STANDIN_SPAWN"})
+    for (const char* name :
+         {"STANDIN_RECORD", "STANDIN_WAIT_EVENT", "STANDIN_MARKER",
+          "STANDIN_EXIT", "STANDIN_SPAWN", "STANDIN_LOAD_LIBRARY"})
       SetEnvironmentVariableA(name, nullptr);
     RemoveAssociations();
   }

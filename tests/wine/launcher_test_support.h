@@ -34,10 +34,11 @@ class ScratchFolder {
 };
 
 // Creates folder (and its parents, however long), main\main.prj in it
-// holding projectText and a copy of start.exe named launcherName; returns
-// the launcher's path.
+// holding projectText and a copy of the built launcher (start.exe or a test
+// build of it) named launcherName; returns the launcher's path.
 std::wstring LayOutCourse(const std::wstring& folder,
                           const std::wstring& launcherName = L"start.exe",
+                          const std::wstring& builtLauncher = L"start.exe",
                           const std::string& projectText = std::string());
 
 // Starts program with the given arguments in the given current directory.
@@ -81,6 +82,9 @@ void ClearClipboard();
 
 // The lower-cased file names of the modules loaded in the process.
 std::set<std::wstring> LoadedModules(DWORD processId);
+
+// The same names, each with the full path it was loaded from.
+std::map<std::wstring, std::wstring> LoadedModulePaths(DWORD processId);
 
 // Keys and values below root\path, as one text, to compare before and after.
 std::string RegistrySnapshot(HKEY root, const std::wstring& path);

@@ -116,6 +116,7 @@ ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
 
 std::wstring LayOutCourse(const std::wstring& folder,
                           const std::wstring& launcherName,
+                          const std::wstring& builtLauncher,
                           const std::string& projectText) {
   CreateFolders(folder + L"\\main");
   const UniqueHandle project(
@@ -125,7 +126,7 @@ std::wstring LayOutCourse(const std::wstring& folder,
   WriteFile(project.get(), projectText.data(),
             static_cast<DWORD>(projectText.size()), &written, nullptr);
   std::wstring launcher = folder + L"\\" + launcherName;
-  CopyFileW(Extended(ProductFolder() + L"\\start.exe").c_str(),
+  CopyFileW(Extended(ProductFolder() + L"\\" + builtLauncher).c_str(),
             Extended(launcher).c_str(), FALSE);
   return launcher;
 }
@@ -270,6 +271,13 @@ void ClearClipboard() {
 
 std::set<std::wstring> LoadedModules(DWORD processId) {
   std::set<std::wstring> modules;
+  for (const auto& module : LoadedModulePaths(processId))
+    modules.insert(module.first);
+  return modules;
+}
+
+std::map<std::wstring, std::wstring> LoadedModulePaths(DWORD processId) {
+  std::map<std::wstring, std::wstring> modules;
   // A snapshot can fail while the process's loader changes its list.
   for (int tries = 0; tries < 20 && modules.empty(); ++tries) {
     HANDLE taken = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
@@ -284,7 +292,7 @@ std::set<std::wstring> LoadedModules(DWORD processId) {
          more = Module32NextW(snapshot.get(), &entry)) {
       std::wstring name = entry.szModule;
       CharLowerBuffW(&name[0], static_cast<DWORD>(name.size()));
-      modules.insert(name);
+      modules[name] = entry.szExePath;
     }
   }
   return modules;

@@ -101,11 +101,11 @@ TEST_P(ForeignNameTest, EnvironmentOpensTheCoursesOwnProject) {
   ASSERT_TRUE(WriteCommand(StandInCommand()));
   DoNotWait();
   if (!c.decoy.empty())
-    LayOutCourse(scratch_.Path() + L"\\" + c.decoy, L"start.exe",
+    LayOutCourse(scratch_.Path() + L"\\" + c.decoy, L"start.exe", L"start.exe",
                  "another course\r\n");
   const std::wstring folder = scratch_.Path() + L"\\" + c.folder;
   const std::wstring launcher =
-      LayOutCourse(folder, L"start.exe", "this course\r\n");
+      LayOutCourse(folder, L"start.exe", L"start.exe", "this course\r\n");
 
   const ExitSeen seen = WaitWatchingWindows(Launch(launcher), ExitTimeoutMs);
 

@@ -1,0 +1,94 @@
+// Built into each program rather than into the platform library: a test
+// build of start.exe defines LAUNCHER_WITHOUT_DEFAULT_DLL_DIRECTORIES to
+// take the path of systems without SetDefaultDllDirectories.
+#include <windows.h>
+
+#include <string>
+
+#include "platform/dll_search.h"
+#include "platform/win_handles.h"
+
+namespace {
+
+// LOAD_LIBRARY_SEARCH_SYSTEM32, for SetDefaultDllDirectories.
+constexpr DWORD SearchSystemFolder = 0x00000800;
+
+// What the notice and the error box load by name, the windowing libraries
+// and what they load in turn; names a system lacks are skipped. Leaves
+// first: a library loads some of these from its DllMain, searching as
+// usual. Common controls are not among them: the manifest's assembly gives
+// those by full path from the side-by-side store.
+constexpr const wchar_t* DialogLibraries[] = {
+    L"version.dll", L"win32u.dll",  L"imm32.dll",   L"gdi32.dll",
+    L"user32.dll",  L"msimg32.dll", L"dwmapi.dll",  L"uxtheme.dll",
+    L"msctf.dll",   L"rpcrt4.dll",  L"combase.dll", L"ole32.dll"};
+
+// Set when the search could not be limited to the system folder.
+bool searchUnlimited = false;
+
+using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+using SetDllDirectoryFunction = BOOL(WINAPI*)(LPCWSTR);
+
+// Looked up at run time: XP lacks the one, SP1 added the other.
+template <typename Function>
+Function Kernel32Function(const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name)));
+}
+
+// nullptr restores the default search; "" drops the current directory.
+void SetDllDirectoryIfPresent(const wchar_t* directory) {
+  const auto setDllDirectory =
+      Kernel32Function<SetDllDirectoryFunction>("SetDllDirectoryW");
+  if (setDllDirectory) setDllDirectory(directory);
+}
+
+SetDefaultDllDirectoriesFunction LookUpSetDefaultDllDirectories() {
+#if defined(LAUNCHER_WITHOUT_DEFAULT_DLL_DIRECTORIES)
+  return nullptr;  // as on a system without it
+#else
+  return Kernel32Function<SetDefaultDllDirectoriesFunction>(
+      "SetDefaultDllDirectories");
+#endif
+}
+
+}  // namespace
+
+void ProtectDllSearch() {
+  const auto setDefaultDllDirectories = LookUpSetDefaultDllDirectories();
+  if (setDefaultDllDirectories && setDefaultDllDirectories(SearchSystemFolder))
+    return;
+  searchUnlimited = true;
+  SetDllDirectoryIfPresent(L"");
+}
+
+void LoadDialogLibrariesFromSystem() {
+  // Even where the search is limited: Wine resolves the delayed imports of
+  // its own DLLs (uxtheme's of msimg32) from the program's folder first.
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  const UINT length = GetSystemDirectoryW(nullptr, 0);
+  if (length == 0) return;
+  std::wstring folder(length, L'\0');
+  folder.resize(GetSystemDirectoryW(&folder[0], length));
+  for (const wchar_t* name : DialogLibraries) {
+    // Released, never freed: the loader then finds each by its name,
+    // already in memory, for the process's whole life. The altered search
+    // path has what they import found beside them first.
+    UniqueHmodule library(LoadLibraryExW((folder + L"\\" + name).c_str(),
+                                         nullptr,
+                                         LOAD_WITH_ALTERED_SEARCH_PATH));
+    static_cast<void>(library.release());
+  }
+}
+
+// Windows hands a DLL directory set by SetDllDirectory on to the processes
+// it starts; SetDefaultDllDirectories holds for this process only.
+DefaultDllSearchForChildren::DefaultDllSearchForChildren() {
+  if (searchUnlimited) SetDllDirectoryIfPresent(nullptr);
+}
+
+DefaultDllSearchForChildren::~DefaultDllSearchForChildren() {
+  if (searchUnlimited) SetDllDirectoryIfPresent(L"");
+}

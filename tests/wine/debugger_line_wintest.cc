@@ -1,0 +1,229 @@
+// What start.exe tells a debugger: one line for each outcome the user sees
+// nothing of (or, for the registry error, before its box). The test is the
+// debugger and reads what OutputDebugString hands it.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <regex>
+#include <thread>
+
+#include "tests/support/case_name.h"
+#include "tests/wine/launcher_fixture.h"
+
+namespace {
+
+constexpr char LinePrefix[] = "start.exe: ";
+constexpr DWORD DebugEventWaitMs = 100;
+constexpr std::size_t LongLineLength = 40000;
+
+struct DebuggedRun {
+  bool Exited = false;
+  DWORD ExitCode = 0;
+  std::vector<std::string> Lines;  // those beginning with LinePrefix
+};
+
+// Starts program in currentDirectory as its debugger, on a thread of its
+// own, which must receive the debug events; the process id is handed over
+// as soon as it is known. Ends the process after timeoutMs.
+class Debugger {
+ public:
+  Debugger(const std::wstring& program, const std::wstring& currentDirectory,
+           DWORD timeoutMs)
+      : thread_(&Debugger::Run, this, program, currentDirectory, timeoutMs) {}
+  Debugger(const Debugger&) = delete;
+  Debugger& operator=(const Debugger&) = delete;
+  ~Debugger() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  DWORD ProcessId() { return processId_.get_future().get(); }
+  DebuggedRun Wait() {
+    thread_.join();
+    return run_;
+  }
+
+ private:
+  void Run(const std::wstring& program, const std::wstring& currentDirectory,
+           DWORD timeoutMs) {
+    std::wstring line = L"\"" + program + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE,
+                        DEBUG_ONLY_THIS_PROCESS, nullptr,
+                        currentDirectory.c_str(), &startup, &started)) {
+      processId_.set_value(0);
+      return;
+    }
+    const ProcessHandles process(started);
+    processId_.set_value(started.dwProcessId);
+    const DWORD start = GetTickCount();
+    while (!run_.Exited) {
+      DEBUG_EVENT event{};
+      if (!WaitForDebugEvent(&event, DebugEventWaitMs)) {
+        if (GetTickCount() - start > timeoutMs)
+          TerminateProcess(process.Process.get(), 255);
+        continue;
+      }
+      DWORD continueStatus = DBG_CONTINUE;
+      switch (event.dwDebugEventCode) {
+        case CREATE_PROCESS_DEBUG_EVENT:
+          if (event.u.CreateProcessInfo.hFile)
+            CloseHandle(event.u.CreateProcessInfo.hFile);
+          break;
+        case LOAD_DLL_DEBUG_EVENT:
+          if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
+          break;
+        case OUTPUT_DEBUG_STRING_EVENT:
+          Collect(process.Process.get(), event.u.DebugString);
+          break;
+        case EXCEPTION_DEBUG_EVENT:
+          // The first breakpoint is the system's; the rest are the
+          // program's own to handle.
+          if (event.u.Exception.ExceptionRecord.ExceptionCode !=
+              EXCEPTION_BREAKPOINT)
+            continueStatus = DBG_EXCEPTION_NOT_HANDLED;
+          break;
+        case EXIT_PROCESS_DEBUG_EVENT:
+          run_.ExitCode = event.u.ExitProcess.dwExitCode;
+          run_.Exited = true;
+          break;
+        default:
+          break;
+      }
+      ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continueStatus);
+    }
+  }
+
+  void Collect(HANDLE process, const OUTPUT_DEBUG_STRING_INFO& info) {
+    if (info.fUnicode || info.nDebugStringLength == 0) return;
+    std::string text(info.nDebugStringLength, '\0');
+    SIZE_T read = 0;
+    ReadProcessMemory(process, info.lpDebugStringData, &text[0], text.size(),
+                      &read);
+    text.resize(read);
+    text.resize(text.find('\0') == std::string::npos ? text.size()
+                                                     : text.find('\0'));
+    if (text.rfind(LinePrefix, 0) == 0) run_.Lines.push_back(text);
+  }
+
+  DebuggedRun run_;
+  std::promise<DWORD> processId_;
+  std::thread thread_;
+};
+
+// The association a case writes before the launcher runs.
+enum class Registered { Nothing, KeyOnly, Command, Dword };
+
+constexpr char CourseFolderPlaceholder[] = "{course}";
+constexpr char StandInPlaceholder[] = "{stand-in}";
+
+struct DebuggerLineCase {
+  const char* name;
+  Registered registered;
+  std::string command;  // StandInPlaceholder stands for the stand-in
+  bool dialogShown;
+  DWORD exitCode;
+  // The whole line as a pattern, after the placeholders are replaced.
+  std::string expected;
+  std::size_t lineLength = 0;  // the command padded to this, when not 0
+};
+
+const DebuggerLineCase DebuggerLineCases[] = {
+    {"AssociationMissing", Registered::Nothing, "", true, 2,
+     "start\\.exe: HKLM\\\\SOFTWARE\\\\Classes\\\\OrlavinFile\\\\Shell\\\\open"
+     "\\\\command is missing, the environment is not installed; the install "
+     "notice was shown\n"},
+    {"KeyWithoutDefaultValue", Registered::KeyOnly, "", false, 2,
+     "start\\.exe: HKLM\\\\SOFTWARE\\\\Classes\\\\OrlavinFile\\\\Shell\\\\open"
+     "\\\\command names no program to start \\(\"\"\\); nothing was "
+     "started\n"},
+    {"BlankCommand", Registered::Command, "   ", false, 2,
+     "start\\.exe: HKLM\\\\SOFTWARE\\\\Classes\\\\OrlavinFile\\\\Shell\\\\open"
+     "\\\\command names no program to start \\(\"   \"\\); nothing was "
+     "started\n"},
+    {"LineTooLong", Registered::Command, "{stand-in}", false, 2,
+     "start\\.exe: the command line is 40000 characters long, process "
+     "creation takes fewer than 32767; nothing was started\n",
+     LongLineLength},
+    // Windows gives ERROR_PATH_NOT_FOUND for the missing folder, Wine
+    // ERROR_FILE_NOT_FOUND.
+    {"FailedStart", Registered::Command, "\"C:\\no such folder\\env.exe\"",
+     false, 2,
+     "start\\.exe: the environment did not start, error [23]: \"C:\\\\no such "
+     "folder\\\\env\\.exe\" \"{course}\\\\main\\\\main\\.prj\" /NoTitle "
+     "/NoMenu /NoStatus /NoTools /run\n"},
+    {"RegistryError", Registered::Dword, "", true, 1,
+     "start\\.exe: Exception ERegistryException in module start\\.exe at "
+     "[0-9A-F]{8}\\. Invalid data type for ''\\.\n"},
+    {"Started", Registered::Command, "{stand-in}", false, 0,
+     "start\\.exe: started {stand-in} \"{course}\\\\main\\\\main\\.prj\" "
+     "/NoTitle /NoMenu /NoStatus /NoTools /run\n"},
+};
+
+std::string Replaced(std::string text, const std::string& placeholder,
+                     const std::string& by) {
+  for (std::string::size_type at = text.find(placeholder);
+       at != std::string::npos; at = text.find(placeholder, at + by.size()))
+    text.replace(at, placeholder.size(), by);
+  return text;
+}
+
+// text with every character a pattern gives a meaning escaped.
+std::string Literal(const std::string& text) {
+  return std::regex_replace(text, std::regex("[.^$|()\\[\\]{}*+?\\\\]"),
+                            "\\$&");
+}
+
+class DebuggerLineTest : public LauncherTest,
+                         public testing::WithParamInterface<DebuggerLineCase> {
+};
+
+TEST_P(DebuggerLineTest, WritesOneLineForTheOutcome) {
+  const DebuggerLineCase& c = GetParam();
+  const std::wstring folder = scratch_.Path() + L"\\Course";
+  std::string command =
+      Replaced(c.command, StandInPlaceholder, StandInCommand());
+  if (c.lineLength)
+    command.resize(c.lineLength - ExpectedLine("", folder).size(), ' ');
+  switch (c.registered) {
+    case Registered::Nothing:
+      break;
+    case Registered::KeyOnly:
+      ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, false));
+      break;
+    case Registered::Command:
+      ASSERT_TRUE(WriteCommand(command));
+      break;
+    case Registered::Dword:
+      ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, true, REG_DWORD,
+                                  std::string("\x2A\0\0\0", 4)));
+      break;
+  }
+  DoNotWait();
+
+  Debugger debugger(LayOutCourse(folder), scratch_.Path(), ExitTimeoutMs);
+  const DWORD id = debugger.ProcessId();
+  ASSERT_NE(id, 0u) << "start.exe did not start";
+  if (c.dialogShown) {
+    HWND dialog = WaitForDialog(id, ExitTimeoutMs);
+    EXPECT_NE(dialog, nullptr);
+    if (dialog) PressKeys(dialog, {VK_RETURN});
+  }
+  const DebuggedRun run = debugger.Wait();
+
+  EXPECT_TRUE(run.Exited);
+  EXPECT_EQ(run.ExitCode, c.exitCode);
+  const std::string expected = Replaced(
+      Replaced(c.expected, CourseFolderPlaceholder, Literal(Ansi(folder))),
+      StandInPlaceholder, Literal(StandInCommand()));
+  ASSERT_EQ(run.Lines.size(), 1u);
+  EXPECT_TRUE(std::regex_match(run.Lines[0], std::regex(expected)))
+      << run.Lines[0] << "\ndoes not match\n"
+      << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DebuggerLineTest,
+                         testing::ValuesIn(DebuggerLineCases), CaseName());
+
+}  // namespace
