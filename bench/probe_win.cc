@@ -50,11 +50,10 @@ bool UnderWine() {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  HANDLE opened =
-      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return std::string();
-  const UniqueHandle file(opened);
+  const UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::string();
   std::string text;
   char buffer[4096];
   DWORD read = 0;
@@ -95,9 +94,8 @@ unsigned long long StatNumber(const std::vector<std::string>& fields,
 // argument is program, through drive Z:, the host's root.
 std::string HostStatFile(const std::string& program) {
   WIN32_FIND_DATAA found;
-  HANDLE first = FindFirstFileA("Z:\\proc\\*", &found);
-  if (first == INVALID_HANDLE_VALUE) return std::string();
-  const UniqueFind search(first);
+  const UniqueFind search(FindFirstFileA("Z:\\proc\\*", &found));
+  if (!search) return std::string();
   std::string newest;
   unsigned long long newestStart = 0;
   do {
@@ -138,7 +136,7 @@ UniqueHandle WaitForChild(DWORD parent, HANDLE parentProcess) {
   for (int tries = 0; tries < 20000; ++tries) {
     DWORD child = 0;
     {
-      const UniqueHandle snapshot(
+      const UniqueFile snapshot(
           CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
       PROCESSENTRY32 entry{};
       entry.dwSize = sizeof entry;

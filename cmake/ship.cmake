@@ -39,7 +39,7 @@ endforeach()
 include(cmake/delay_load.cmake)
 foreach(program IN LISTS launcher_programs)
   delay_load(${program} LIBRARIES user32 gdi32 comctl32
-             CALLERS launcher_platform)
+             CALLERS ${launcher_platform_libraries})
 endforeach()
 
 # Resources: the manifest and the version, from the project's version.

@@ -80,10 +80,10 @@ std::string ProjectPathIn(const std::string& line) {
 // Whether the project opens through the ANSI interface, as an ANSI program
 // opens it, and the first line it holds.
 std::string ProjectSeen(const std::string& project) {
-  const UniqueHandle file(CreateFileA(project.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) return "project-opens=0\n";
+  const UniqueFile file(CreateFileA(project.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return "project-opens=0\n";
   std::string text(512, '\0');
   DWORD got = 0;
   if (!ReadFile(file.get(), &text[0], static_cast<DWORD>(text.size()), &got,
@@ -131,10 +131,10 @@ std::string Received() {
 }
 
 void Record(const std::string& file, const std::string& text) {
-  const UniqueHandle out(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr,
-                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                     nullptr));
-  if (out.get() == INVALID_HANDLE_VALUE) return;
+  const UniqueFile out(CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr,
+                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                   nullptr));
+  if (!out) return;
   DWORD written = 0;
   WriteFile(out.get(), text.data(), static_cast<DWORD>(text.size()), &written,
             nullptr);

@@ -1,6 +1,6 @@
-// Built into each program rather than into the platform library: a test
-// build of start.exe defines LAUNCHER_WITHOUT_DEFAULT_DLL_DIRECTORIES to
-// take the path of systems without SetDefaultDllDirectories.
+// A test build of the platform library defines
+// LAUNCHER_WITHOUT_DEFAULT_DLL_DIRECTORIES, so that its start.exe takes the
+// path of systems without SetDefaultDllDirectories.
 #include <windows.h>
 
 #include <string>

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/win_handles.h"
+
 inline constexpr char MachineClassKey[] = "SOFTWARE\\Classes\\OrlavinFile";
 inline constexpr char UserClassKey[] = "Software\\Classes\\OrlavinFile";
 inline constexpr char CommandSubkey[] = "\\Shell\\open\\command";
@@ -23,20 +25,20 @@ inline bool WriteCommandKey(HKEY root, bool writeValue, DWORD type = REG_SZ,
   const std::string path =
       std::string(root == HKEY_CURRENT_USER ? UserClassKey : MachineClassKey) +
       CommandSubkey;
-  HKEY key = nullptr;
+  HKEY created = nullptr;
   if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                      &key, nullptr) != ERROR_SUCCESS)
+                      &created, nullptr) != ERROR_SUCCESS)
     return false;
+  const UniqueHkey key(created);
   LONG result = ERROR_SUCCESS;
   if (writeValue) {
     // A non-zero guard byte after the data: Wine would otherwise take a
     // following NUL as part of a string.
     const std::string guarded = bytes + '\x01';
-    result = RegSetValueExA(key, "", 0, type,
+    result = RegSetValueExA(key.get(), "", 0, type,
                             reinterpret_cast<const BYTE*>(guarded.data()),
                             static_cast<DWORD>(bytes.size()));
   }
-  RegCloseKey(key);
   return result == ERROR_SUCCESS;
 }
 

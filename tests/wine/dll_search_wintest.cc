@@ -32,13 +32,12 @@ std::wstring Lower(std::wstring text) {
 std::vector<std::string> MarkersIn(const std::wstring& folder) {
   std::vector<std::string> markers;
   WIN32_FIND_DATAW found;
-  HANDLE search =
-      FindFirstFileW((folder + L"\\" + MarkerPattern).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return markers;
+  const UniqueFind search(
+      FindFirstFileW((folder + L"\\" + MarkerPattern).c_str(), &found));
+  if (!search) return markers;
   do {
     markers.push_back(Ansi(found.cFileName));
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
+  } while (FindNextFileW(search.get(), &found));
   return markers;
 }
 

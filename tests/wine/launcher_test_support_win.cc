@@ -13,8 +13,9 @@ std::wstring Extended(const std::wstring& path) { return L"\\\\?\\" + path; }
 
 void RemoveTree(const std::wstring& folder) {
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(Extended(folder + L"\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
+  const UniqueFind search(
+      FindFirstFileW(Extended(folder + L"\\*").c_str(), &found));
+  if (search) {
     do {
       const std::wstring name = found.cFileName;
       if (name == L"." || name == L"..") continue;
@@ -23,8 +24,7 @@ void RemoveTree(const std::wstring& folder) {
         RemoveTree(path);
       else
         DeleteFileW(Extended(path).c_str());
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &found));
   }
   RemoveDirectoryW(Extended(folder).c_str());
 }
@@ -119,7 +119,7 @@ std::wstring LayOutCourse(const std::wstring& folder,
                           const std::wstring& builtLauncher,
                           const std::string& projectText) {
   CreateFolders(folder + L"\\main");
-  const UniqueHandle project(
+  const UniqueFile project(
       CreateFileW(Extended(folder + L"\\main\\main.prj").c_str(), GENERIC_WRITE,
                   0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
@@ -175,10 +175,10 @@ std::map<std::string, std::string> ReadRecord(const std::wstring& file,
   while (text.find("process-id=") == std::string::npos || text.back() != '\n') {
     if (GetTickCount() - start > timeoutMs) return {};
     Sleep(20);
-    const UniqueHandle in(CreateFileW(file.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr));
-    if (in.get() == INVALID_HANDLE_VALUE) continue;
+    const UniqueFile in(CreateFileW(file.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+    if (!in) continue;
     char buffer[65536];
     DWORD got = 0;
     ReadFile(in.get(), buffer, sizeof buffer, &got, nullptr);
@@ -280,12 +280,12 @@ std::map<std::wstring, std::wstring> LoadedModulePaths(DWORD processId) {
   std::map<std::wstring, std::wstring> modules;
   // A snapshot can fail while the process's loader changes its list.
   for (int tries = 0; tries < 20 && modules.empty(); ++tries) {
-    HANDLE taken = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
-    if (taken == INVALID_HANDLE_VALUE) {
+    const UniqueFile snapshot(
+        CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId));
+    if (!snapshot) {
       Sleep(50);
       continue;
     }
-    const UniqueHandle snapshot(taken);
     MODULEENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Module32FirstW(snapshot.get(), &entry); more;
@@ -341,8 +341,9 @@ std::string RegistrySnapshot(HKEY root, const std::wstring& path) {
 std::string FolderSnapshot(const std::wstring& folder) {
   std::string snapshot;
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(Extended(folder + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return snapshot;
+  const UniqueFind search(
+      FindFirstFileW(Extended(folder + L"\\*").c_str(), &found));
+  if (!search) return snapshot;
   do {
     const std::wstring name = found.cFileName;
     if (name == L"." || name == L"..") continue;
@@ -353,7 +354,6 @@ std::string FolderSnapshot(const std::wstring& folder) {
     snapshot += Ansi(folder + L"\\" + name) + line;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
       snapshot += FolderSnapshot(folder + L"\\" + name);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
+  } while (FindNextFileW(search.get(), &found));
   return snapshot;
 }

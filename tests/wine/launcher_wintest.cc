@@ -368,9 +368,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowingLibraryTest,
 
 // Where the code of start.exe lies, relative to its load address.
 std::pair<DWORD, DWORD> CodeRange(const std::wstring& program) {
-  const UniqueHandle file(CreateFileW(program.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      0, nullptr));
+  const UniqueFile file(CreateFileW(program.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                    nullptr));
   std::string header(4096, '\0');
   DWORD got = 0;
   ReadFile(file.get(), &header[0], 4096, &got, nullptr);

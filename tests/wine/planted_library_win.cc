@@ -27,10 +27,10 @@ void LeaveMarker(HINSTANCE instance) {
   if (folder.empty()) folder = path.substr(0, slash);
   const std::wstring marker =
       folder + L"\\" + path.substr(slash + 1) + L".loaded";
-  const UniqueHandle file(CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr,
-                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                      nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) return;
+  const UniqueFile file(CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr));
+  if (!file) return;
   DWORD written = 0;
   const std::string process = std::to_string(GetCurrentProcessId()) + "\r\n";
   WriteFile(file.get(), process.data(), static_cast<DWORD>(process.size()),
