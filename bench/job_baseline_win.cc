@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "bench/start_and_wait.h"
 #include "launcher/environment_contract.h"
 #include "platform/win_handles.h"
 
@@ -46,15 +47,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   append(ProjectFileName, sizeof ProjectFileName - 1);
   append("\"", 1);
   append(LaunchSwitches, sizeof LaunchSwitches);  // with its NUL
-
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  if (!CreateProcessA(nullptr, line, nullptr, nullptr, FALSE,
-                      NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE, nullptr,
-                      nullptr, &startup, &started))
-    return 2;
-  const ProcessHandles environment(started);
-  WaitForSingleObject(environment.Process.get(), INFINITE);
-  return 0;
+  return StartAndWait(line);
 }
