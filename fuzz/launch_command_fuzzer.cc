@@ -1,8 +1,12 @@
 // Any registered command and any launcher path: the folder is the path up to
 // its last backslash, and the line is the command, the quoted project beside
-// the launcher and the switches, byte for byte.
+// the launcher and the switches, byte for byte. Any UTF-16 path and any
+// short form: the folder's ANSI spelling is its own when exact, else the
+// short form's when that is exact, else its own; a command names no program
+// exactly when it holds nothing but blanks and tabs.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -18,12 +22,57 @@ bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
 }
 
+// ASCII is spelled exactly, anything else as '?'.
+AnsiSpelling SpellAsAscii(const std::wstring& text) {
+  AnsiSpelling spelling{std::string(), true};
+  for (const wchar_t letter : text) {
+    const bool ascii = letter >= 0 && letter < 0x80;
+    spelling.Text += ascii ? static_cast<char>(letter) : '?';
+    spelling.Exact = spelling.Exact && ascii;
+  }
+  return spelling;
+}
+
+std::wstring ConsumeWide(FuzzedDataProvider& input) {
+  std::wstring text;
+  const std::size_t length = input.ConsumeIntegralInRange<std::size_t>(0, 64);
+  for (std::size_t at = 0; at < length && input.remaining_bytes() > 0; ++at)
+    text += static_cast<wchar_t>(input.ConsumeIntegral<std::uint16_t>());
+  return text;
+}
+
+void CheckAnsiFolder(FuzzedDataProvider& input) {
+  const std::wstring path = ConsumeWide(input);
+  const std::wstring shortForm = ConsumeWide(input);
+  const std::wstring folder = LauncherFolder(path);
+  int shortFormsAsked = 0;
+  const auto shortPathOf = [&](const std::wstring& asked) {
+    Check(asked == folder);
+    ++shortFormsAsked;
+    return shortForm;
+  };
+
+  const std::string spelled =
+      AnsiLauncherFolder(path, SpellAsAscii, shortPathOf);
+
+  const AnsiSpelling own = SpellAsAscii(folder);
+  const AnsiSpelling viaShort = SpellAsAscii(shortForm);
+  Check(shortFormsAsked == (own.Exact ? 0 : 1));
+  if (own.Exact || shortForm.empty() || !viaShort.Exact)
+    Check(spelled == own.Text);
+  else
+    Check(spelled == viaShort.Text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data,
                                       std::size_t size) {
   FuzzedDataProvider input(data, size);
+  CheckAnsiFolder(input);
   const std::string command = input.ConsumeRandomLengthString();
+  Check(NamesNoProgram(command) ==
+        (command.find_first_not_of(" \t") == std::string::npos));
   const std::string path = input.ConsumeRemainingBytesAsString();
 
   const std::string folder = LauncherFolder(path);
