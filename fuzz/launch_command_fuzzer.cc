@@ -46,7 +46,8 @@ void CheckAnsiFolder(FuzzedDataProvider& input) {
   const std::wstring shortForm = ConsumeWide(input);
   const std::wstring folder = LauncherFolder(path);
   int shortFormsAsked = 0;
-  const auto shortPathOf = [&](const std::wstring& asked) {
+  const auto shortPathOf =
+      [&](const std::wstring& asked) -> const std::wstring& {
     Check(asked == folder);
     ++shortFormsAsked;
     return shortForm;
