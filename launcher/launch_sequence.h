@@ -29,7 +29,8 @@ std::string StartedMessage(const std::string& commandLine);
 // arguments.
 int RunLauncher();
 
-// Starts commandLine and, when it started, waits for that process to end and
-// closes its handles. Returns 0 when it started, otherwise the system's
-// error code of the failed start.
+// Starts commandLine, which RunLauncher has checked fits process creation,
+// and, when it started, waits for that process to end and closes its handles.
+// Returns 0 when it started, otherwise the system's error code of the failed
+// start.
 unsigned long RunAndWait(const std::string& commandLine);

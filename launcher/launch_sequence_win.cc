@@ -59,8 +59,6 @@ int RunLauncher() {
 }
 
 unsigned long RunAndWait(const std::string& commandLine) {
-  if (CommandLineLength(commandLine) >= CommandLineLimit)
-    return ERROR_FILENAME_EXCED_RANGE;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};

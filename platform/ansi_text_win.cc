@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <utility>
+
 #include "platform/ansi_text.h"
 
 namespace {
@@ -22,24 +24,21 @@ std::string Narrow(const std::wstring& text, UINT codePage, DWORD flags,
 }  // namespace
 
 AnsiSpelling SpellInAnsi(const std::wstring& text) {
-  AnsiSpelling spelling;
-  spelling.Text = Narrow(text, CP_ACP, 0, nullptr);  // with best fit
-  if (text.empty()) {
-    spelling.Exact = true;
-  } else if (GetACP() == CP_UTF8) {
+  if (GetACP() == CP_UTF8) {
     // UTF-8 spells every character but an unpaired surrogate, and takes
     // neither the best-fit flag nor a default character.
-    spelling.Exact =
+    const bool exact =
+        text.empty() ||
         WideCharToMultiByte(CP_UTF8, InvalidCharactersFail, text.data(),
                             static_cast<int>(text.size()), nullptr, 0, nullptr,
                             nullptr) > 0;
-  } else {
-    BOOL usedDefault = FALSE;
-    const std::string strict =
-        Narrow(text, CP_ACP, WC_NO_BEST_FIT_CHARS, &usedDefault);
-    spelling.Exact = !usedDefault && strict == spelling.Text;
+    return {Narrow(text, CP_UTF8, 0, nullptr), exact};
   }
-  return spelling;
+  BOOL usedDefault = FALSE;
+  std::string strict = Narrow(text, CP_ACP, WC_NO_BEST_FIT_CHARS, &usedDefault);
+  if (!usedDefault) return {std::move(strict), true};
+  // Not exact: as the ANSI interfaces give it, with best fit.
+  return {Narrow(text, CP_ACP, 0, nullptr), false};
 }
 
 std::wstring Widen(const std::string& text, unsigned codePage) {

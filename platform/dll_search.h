@@ -4,15 +4,14 @@
 #pragma once
 
 // Limits the search for DLLs loaded from now on to the system folder. Where
-// the system cannot, drops the current directory from it; the dialogs'
-// libraries are then kept out of the program's folder by
-// LoadDialogLibrariesFromSystem alone. First thing in the entry point.
+// the system cannot, drops the current directory from it. First thing in
+// the entry point.
+//
+// Either way, before the first call into a delay-loaded library (only the
+// dialogs make one), every DLL the dialogs pull in by name is loaded once by
+// full path from the system folder, so that no search for one reaches the
+// program's folder; they stay loaded.
 void ProtectDllSearch();
-
-// Before a dialog: loads each DLL the dialogs pull in by name from the
-// system folder by full path, so that no search for one reaches the
-// program's folder. Once; they stay loaded.
-void LoadDialogLibrariesFromSystem();
 
 // While it lives, processes started get the system's default DLL search,
 // not the one ProtectDllSearch left for this process.

@@ -2,6 +2,7 @@
 // LAUNCHER_WITHOUT_DEFAULT_DLL_DIRECTORIES, so that its start.exe takes the
 // path of systems without SetDefaultDllDirectories.
 #include <windows.h>
+#include <delayimp.h>
 
 #include <string>
 
@@ -52,16 +53,6 @@ SetDefaultDllDirectoriesFunction LookUpSetDefaultDllDirectories() {
 #endif
 }
 
-}  // namespace
-
-void ProtectDllSearch() {
-  const auto setDefaultDllDirectories = LookUpSetDefaultDllDirectories();
-  if (setDefaultDllDirectories && setDefaultDllDirectories(SearchSystemFolder))
-    return;
-  searchUnlimited = true;
-  SetDllDirectoryIfPresent(L"");
-}
-
 void LoadDialogLibrariesFromSystem() {
   // Even where the search is limited: Wine resolves the delayed imports of
   // its own DLLs (uxtheme's of msimg32) from the program's folder first.
@@ -81,6 +72,26 @@ void LoadDialogLibrariesFromSystem() {
                                          LOAD_WITH_ALTERED_SEARCH_PATH));
     static_cast<void>(library.release());
   }
+}
+
+// The delay loader calls this before it resolves a delayed import, that is
+// before the first call into each windowing function; nothing else is done.
+FARPROC WINAPI BeforeDelayedImport(unsigned notification, PDelayLoadInfo) {
+  if (notification == dliStartProcessing) LoadDialogLibrariesFromSystem();
+  return nullptr;
+}
+
+}  // namespace
+
+// The delay loader's notification hook, looked up by this name.
+PfnDliHook __pfnDliNotifyHook2 = BeforeDelayedImport;
+
+void ProtectDllSearch() {
+  const auto setDefaultDllDirectories = LookUpSetDefaultDllDirectories();
+  if (setDefaultDllDirectories && setDefaultDllDirectories(SearchSystemFolder))
+    return;
+  searchUnlimited = true;
+  SetDllDirectoryIfPresent(L"");
 }
 
 // Windows hands a DLL directory set by SetDllDirectory on to the processes

@@ -4,7 +4,6 @@
 
 #include "platform/ansi_text.h"
 #include "platform/debugger_output.h"
-#include "platform/dll_search.h"
 #include "platform/error_report.h"
 #include "platform/module_path.h"
 
@@ -20,14 +19,12 @@ void ShowErrorReport(const UncaughtException& error) {
       Widen(error.ClassName, CP_ACP), FileNameOf(OwnProgramPath()),
       at >= base ? at - base : 0, Widen(error.Message, CP_ACP));
   TellDebugger(SpellInAnsi(text).Text);
-  LoadDialogLibrariesFromSystem();
   MessageBoxW(nullptr, text.c_str(), ErrorBoxTitle,
               MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
 // A fault is reported like an exception, never by the system's crash dialog.
 LONG WINAPI ReportFault(EXCEPTION_POINTERS* fault) {
-  LoadDialogLibrariesFromSystem();  // wsprintfA is the windowing library's
   const EXCEPTION_RECORD& record = *fault->ExceptionRecord;
   char message[40];
   wsprintfA(message, "External exception %08lX", record.ExceptionCode);

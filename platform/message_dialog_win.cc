@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "platform/ansi_text.h"
-#include "platform/dll_search.h"
 #include "platform/message_dialog.h"
 #include "platform/module_path.h"
 #include "platform/win_handles.h"
@@ -199,7 +198,6 @@ struct EmptyDialogTemplate {
 }  // namespace
 
 void ShowMessageDialog(const std::string& text, unsigned codePage) {
-  LoadDialogLibrariesFromSystem();
   // With the common controls 6 manifest, XP creates no button unless the
   // library has been loaded.
   InitCommonControls();

@@ -129,19 +129,22 @@ struct DebuggerLineCase {
   std::size_t lineLength = 0;  // the command padded to this, when not 0
 };
 
+// How the lines about the association begin, as a pattern.
+const std::string AssociationLine =
+    "start\\.exe: HKLM\\\\SOFTWARE\\\\Classes\\\\OrlavinFile\\\\Shell\\\\open"
+    "\\\\command";
+
 const DebuggerLineCase DebuggerLineCases[] = {
     {"AssociationMissing", Registered::Nothing, "", true, 2,
-     "start\\.exe: HKLM\\\\SOFTWARE\\\\Classes\\\\OrlavinFile\\\\Shell\\\\open"
-     "\\\\command is missing, the environment is not installed; the install "
-     "notice was shown\n"},
+     AssociationLine +
+         " is missing, the environment is not installed; the install "
+         "notice was shown\n"},
     {"KeyWithoutDefaultValue", Registered::KeyOnly, "", false, 2,
-     "start\\.exe: HKLM\\\\SOFTWARE\\\\Classes\\\\OrlavinFile\\\\Shell\\\\open"
-     "\\\\command names no program to start \\(\"\"\\); nothing was "
-     "started\n"},
+     AssociationLine + " names no program to start \\(\"\"\\); nothing was "
+                       "started\n"},
     {"BlankCommand", Registered::Command, "   ", false, 2,
-     "start\\.exe: HKLM\\\\SOFTWARE\\\\Classes\\\\OrlavinFile\\\\Shell\\\\open"
-     "\\\\command names no program to start \\(\"   \"\\); nothing was "
-     "started\n"},
+     AssociationLine + " names no program to start \\(\"   \"\\); nothing was "
+                       "started\n"},
     {"LineTooLong", Registered::Command, "{stand-in}", false, 2,
      "start\\.exe: the command line is 40000 characters long, process "
      "creation takes fewer than 32767; nothing was started\n",
