@@ -17,6 +17,9 @@ if(NOT CMAKE_BUILD_TYPE)
       "Build type; the Windows build defaults to MinSizeRel" FORCE)
 endif()
 string(APPEND CMAKE_CXX_FLAGS_MINSIZEREL " -ffunction-sections -fdata-sections")
+# Nothing unwinds through the launcher, so it carries no unwind tables
+# (.eh_frame); the benchmark's yardsticks are built the same way.
+string(APPEND CMAKE_CXX_FLAGS " -fno-asynchronous-unwind-tables")
 
 # No build folder or source folder in the objects, no link time in the
 # image, archives without dates or owners.
@@ -26,10 +29,18 @@ string(APPEND CMAKE_CXX_FLAGS
 set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcD <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qD <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_FINISH "<CMAKE_RANLIB> -D <TARGET>")
-# Each of launcher_programs: start.exe and its test builds.
+# Each of launcher_programs: start.exe and its test builds. They link no C
+# run-time: their entry is StartLauncher, memory comes from the process
+# heap, and the few string functions the C++ library calls are the
+# program's own (platform/cxx_runtime_win.cc). What remains linked besides
+# our code is libgcc's stack probe and mingw-w64's delay-load helper and
+# import libraries. The linker's map (<program>.map) tells where every byte
+# comes from; tests/ship/check-link-map reads it.
 foreach(program IN LISTS launcher_programs)
   target_link_options(${program} PRIVATE
+    -nostartfiles -nodefaultlibs -Wl,--entry=_StartLauncher@0
     -Wl,--no-insert-timestamp -Wl,--gc-sections
+    -Wl,-Map=$<TARGET_FILE_DIR:${program}>/${program}.map
     $<$<NOT:$<CONFIG:Debug>>:-s>)
 endforeach()
 
@@ -40,6 +51,8 @@ include(cmake/delay_load.cmake)
 foreach(program IN LISTS launcher_programs)
   delay_load(${program} LIBRARIES user32 gdi32 comctl32
              CALLERS ${launcher_platform_libraries})
+  # After the delay-import libraries, whose stubs call the helper.
+  target_link_libraries(${program} PRIVATE mingwex gcc kernel32 advapi32)
 endforeach()
 
 # Resources: the manifest and the version, from the project's version.

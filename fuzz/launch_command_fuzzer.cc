@@ -1,9 +1,9 @@
-// Any registered command and any launcher path: the folder is the path up to
-// its last backslash, and the line is the command, the quoted project beside
-// the launcher and the switches, byte for byte. Any UTF-16 path and any
-// short form: the folder's ANSI spelling is its own when exact, else the
-// short form's when that is exact, else its own; a command names no program
-// exactly when it holds nothing but blanks and tabs.
+// Any UTF-16 launcher path and any short form: the folder is the path up to
+// its last backslash, and its ANSI spelling is its own when exact, else the
+// short form's when that is exact, else its own. Any registered command and
+// any folder: the line is the command, the quoted project in the folder and
+// the switches, byte for byte; a command names no program exactly when it
+// holds nothing but blanks and tabs.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -45,6 +45,13 @@ void CheckAnsiFolder(FuzzedDataProvider& input) {
   const std::wstring path = ConsumeWide(input);
   const std::wstring shortForm = ConsumeWide(input);
   const std::wstring folder = LauncherFolder(path);
+  if (path.find(L'\\') == std::wstring::npos) {
+    Check(folder.empty());
+  } else {
+    Check(path.compare(0, folder.size(), folder) == 0);
+    Check(folder.back() == L'\\');
+    Check(path.find(L'\\', folder.size()) == std::wstring::npos);
+  }
   int shortFormsAsked = 0;
   const auto shortPathOf =
       [&](const std::wstring& asked) -> const std::wstring& {
@@ -74,18 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data,
   const std::string command = input.ConsumeRandomLengthString();
   Check(NamesNoProgram(command) ==
         (command.find_first_not_of(" \t") == std::string::npos));
-  const std::string path = input.ConsumeRemainingBytesAsString();
+  std::string folder = input.ConsumeRemainingBytesAsString();
+  if (!folder.empty()) folder.back() = '\\';
 
-  const std::string folder = LauncherFolder(path);
-  if (path.find('\\') == std::string::npos) {
-    Check(folder.empty());
-  } else {
-    Check(StartsWith(path, folder));
-    Check(folder.back() == '\\');
-    Check(path.find('\\', folder.size()) == std::string::npos);
-  }
-
-  const std::string line = ComposeCommandLine(command, path);
+  const std::string line = ComposeCommandLineInFolder(command, folder);
   const std::string tail =
       "main\\main.prj\" /NoTitle /NoMenu /NoStatus /NoTools /run";
   Check(line.size() == command.size() + 2 + folder.size() + tail.size());

@@ -1,6 +1,7 @@
 // Any value, changed or not between the size query and the fetch, read in
-// two steps: the outcome is the one worked out here from the value alone,
-// the text never holds a NUL, and no read goes past what the fetch returned.
+// two steps: the outcome and the error box's message are the ones worked out
+// here from the value alone, the text never holds a NUL, and no read goes
+// past what the fetch returned.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
@@ -43,29 +44,28 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data,
   const bool asked = value.Exists && !value.Data.empty();
   const std::size_t askedSize = value.Data.size();
 
-  std::string text;
-  std::string error;
-  try {
-    text = ValueText("", ReadValueInTwoSteps(std::ref(value)));
-  } catch (const ERegistryException& raised) {
-    error = raised.what();
-    Check(raised.RaiseAddress() != nullptr);  // the report shows it
-  }
+  const RegistryText read =
+      DecodeValueText(ReadValueInTwoSteps(std::ref(value)));
+  const std::string error = RegistryErrorMessage(read.Outcome, "");
+  Check(error.empty() == !IsRegistryError(read.Outcome));
+  if (read.Outcome != RegistryTextOutcome::Text) Check(read.Text.empty());
 
   if (!asked) {
-    Check(error.empty() && text.empty() && value.Queries == 1);
+    Check(read.Outcome == RegistryTextOutcome::Absent && value.Queries == 1);
     return 0;
   }
   Check(value.Queries == 2);
   // value now holds what the fetch saw.
   if (!value.Exists || value.Data.size() > askedSize) {
+    Check(read.Outcome == RegistryTextOutcome::FetchFailed);
     Check(error == "Failed to get data for ''");
   } else if (!HoldsText(value.Type)) {
+    Check(read.Outcome == RegistryTextOutcome::NotText);
     Check(error == "Invalid data type for ''");
   } else {
-    Check(error.empty());
-    Check(text.find('\0') == std::string::npos);
-    Check(text == value.Data.substr(0, value.Data.find('\0')));
+    Check(read.Outcome == RegistryTextOutcome::Text);
+    Check(read.Text.find('\0') == std::string::npos);
+    Check(read.Text == value.Data.substr(0, value.Data.find('\0')));
   }
   return 0;
 }

@@ -2,39 +2,10 @@
 
 #include "launcher/environment_contract.h"
 
-namespace {
-
-template <typename Text>
-Text FolderOf(const Text& path) {
-  const typename Text::size_type lastBackslash = path.rfind('\\');
-  if (lastBackslash == Text::npos) return Text();
-  return path.substr(0, lastBackslash + 1);
-}
-
-}  // namespace
-
-std::string LauncherFolder(const std::string& launcherPath) {
-  return FolderOf(launcherPath);
-}
-
 std::wstring LauncherFolder(const std::wstring& launcherPath) {
-  return FolderOf(launcherPath);
-}
-
-std::string AnsiLauncherFolder(const std::wstring& launcherPath,
-                               const AnsiSpeller& spellInAnsi,
-                               const ShortPathFinder& shortPathOf) {
-  const std::wstring folder = LauncherFolder(launcherPath);
-  AnsiSpelling own = spellInAnsi(folder);
-  if (own.Exact) return std::move(own.Text);
-  // A near letter would name another folder, a default character none.
-  const std::wstring shortFolder = shortPathOf(folder);
-  if (!shortFolder.empty()) {
-    AnsiSpelling spelledShort = spellInAnsi(shortFolder);
-    if (spelledShort.Exact) return std::move(spelledShort.Text);
-  }
-  // No spelling names it; the environment will report the missing project.
-  return std::move(own.Text);
+  const std::wstring::size_type lastBackslash = launcherPath.rfind(L'\\');
+  if (lastBackslash == std::wstring::npos) return std::wstring();
+  return launcherPath.substr(0, lastBackslash + 1);
 }
 
 bool NamesNoProgram(const std::string& registeredCommand) {
@@ -50,10 +21,4 @@ std::string ComposeCommandLineInFolder(const std::string& registeredCommand,
   line += '"';
   line += LaunchSwitches;
   return line;
-}
-
-std::string ComposeCommandLine(const std::string& registeredCommand,
-                               const std::string& launcherPath) {
-  return ComposeCommandLineInFolder(registeredCommand,
-                                    LauncherFolder(launcherPath));
 }

@@ -55,6 +55,11 @@ std::string LineTooLongMessage(std::size_t length, std::size_t limit) {
          std::to_string(limit) + "; nothing was started";
 }
 
+std::string UncountableLineMessage() {
+  return "the command line's length in characters cannot be counted; nothing "
+         "was started";
+}
+
 std::string FailedStartMessage(unsigned long errorCode,
                                const std::string& commandLine) {
   return "the environment did not start, error " + std::to_string(errorCode) +

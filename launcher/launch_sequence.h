@@ -5,10 +5,7 @@
 #include <cstddef>
 #include <string>
 
-// Exit codes, kept exactly: scripts that start courses test them. The error
-// box ends the program with ExitCodeFatalError, 1.
-inline constexpr int ExitCodeEnvironmentEnded = 0;  // started, then ended
-inline constexpr int ExitCodeNotStarted = 2;  // missing, empty or failed start
+#include "launcher/exit_codes.h"
 
 // "http://<host>/programs/view/"; the host is a build setting.
 extern const char DownloadPageAddress[];
@@ -21,16 +18,21 @@ extern const char InstallNotice[];
 std::string AssociationMissingMessage();
 std::string UnusableCommandMessage(const std::string& registeredCommand);
 std::string LineTooLongMessage(std::size_t length, std::size_t limit);
+std::string UncountableLineMessage();
 std::string FailedStartMessage(unsigned long errorCode,
                                const std::string& commandLine);
 std::string StartedMessage(const std::string& commandLine);
 
-// The program entry's sequence; returns the process's exit code. Reads no
-// arguments.
+#if defined(_WIN32)
+// The program entry's sequence; returns the process's exit code, unless the
+// error box ends the process first. Reads no arguments.
 int RunLauncher();
 
 // Starts commandLine, which RunLauncher has checked fits process creation,
-// and, when it started, waits for that process to end and closes its handles.
+// and, when it started, tells a debugger as programName, waits for that
+// process to end and closes its handles.
 // Returns 0 when it started, otherwise the system's error code of the failed
 // start.
-unsigned long RunAndWait(const std::string& commandLine);
+unsigned long RunAndWait(const std::string& commandLine,
+                         const std::string& programName);
+#endif

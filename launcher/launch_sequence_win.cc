@@ -1,6 +1,8 @@
 // The launcher's program entry and the platform half of its sequence.
 #include <windows.h>
 
+#include <climits>
+
 #include "launcher/launch_command.h"
 #include "launcher/launch_sequence.h"
 #include "launcher/open_command_lookup.h"
@@ -11,6 +13,13 @@
 #include "platform/message_dialog.h"
 #include "platform/module_path.h"
 #include "platform/win_handles.h"
+
+// The system calls the entry with the stack aligned to four bytes only.
+#if defined(__GNUC__)
+#define ENTRY_POINT __attribute__((force_align_arg_pointer))
+#else
+#define ENTRY_POINT
+#endif
 
 namespace {
 
@@ -24,8 +33,10 @@ constexpr DWORD EnvironmentCreationFlags =
 // 65,536 and may start a line cut short, so the launcher refuses it itself.
 constexpr int CommandLineLimit = 32767;
 
-// Counted as CreateProcess counts: in UTF-16 units, not ANSI bytes.
+// Counted as CreateProcess counts: in UTF-16 units, not ANSI bytes. 0 when
+// the system cannot count it.
 int CommandLineLength(const std::string& commandLine) {
+  if (commandLine.size() > INT_MAX) return 0;
   return MultiByteToWideChar(CP_ACP, 0, commandLine.data(),
                              static_cast<int>(commandLine.size()), nullptr, 0);
 }
@@ -33,32 +44,43 @@ int CommandLineLength(const std::string& commandLine) {
 }  // namespace
 
 int RunLauncher() {
+  // Read once: the folder, the notice's caption and the debugger lines all
+  // come from it.
+  const std::wstring programPath = OwnProgramPath();
+  const std::string programName = SpellInAnsi(FileNameOf(programPath)).Text;
   const OpenCommandLookup lookup = ReadOpenCommand();
   if (!lookup.KeyFound) {
-    ShowMessageDialog(InstallNotice, InstallNoticeCodePage);
-    TellDebugger(AssociationMissingMessage());
+    ShowMessageDialog(InstallNotice, InstallNoticeCodePage, programPath);
+    TellDebugger(programName, AssociationMissingMessage());
   }
   // Without a program in front, the quoted project path would be taken as
   // the program to run.
   if (NamesNoProgram(lookup.Command)) {
-    if (lookup.KeyFound) TellDebugger(UnusableCommandMessage(lookup.Command));
+    if (lookup.KeyFound)
+      TellDebugger(programName, UnusableCommandMessage(lookup.Command));
     return ExitCodeNotStarted;
   }
   const std::string commandLine = ComposeCommandLineInFolder(
       lookup.Command,
-      AnsiLauncherFolder(OwnProgramPath(), SpellInAnsi, ShortPathOf));
+      AnsiLauncherFolder(programPath, SpellInAnsi, ShortPathOf));
+  // A line whose length cannot be counted may be any length.
   const int length = CommandLineLength(commandLine);
-  if (length >= CommandLineLimit) {
-    TellDebugger(LineTooLongMessage(length, CommandLineLimit));
+  if (length <= 0) {
+    TellDebugger(programName, UncountableLineMessage());
     return ExitCodeNotStarted;
   }
-  const unsigned long startError = RunAndWait(commandLine);
+  if (length >= CommandLineLimit) {
+    TellDebugger(programName, LineTooLongMessage(length, CommandLineLimit));
+    return ExitCodeNotStarted;
+  }
+  const unsigned long startError = RunAndWait(commandLine, programName);
   if (startError == ERROR_SUCCESS) return ExitCodeEnvironmentEnded;
-  TellDebugger(FailedStartMessage(startError, commandLine));
+  TellDebugger(programName, FailedStartMessage(startError, commandLine));
   return ExitCodeNotStarted;
 }
 
-unsigned long RunAndWait(const std::string& commandLine) {
+unsigned long RunAndWait(const std::string& commandLine,
+                         const std::string& programName) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
@@ -72,13 +94,18 @@ unsigned long RunAndWait(const std::string& commandLine) {
       return GetLastError();
   }
   const ProcessHandles environment(started);
-  TellDebugger(StartedMessage(commandLine));
+  TellDebugger(programName, StartedMessage(commandLine));
   WaitForSingleObject(environment.Process.get(), INFINITE);
   return ERROR_SUCCESS;
 }
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+// The program's entry, with no C run-time start-up before it: the launcher
+// reads no arguments, has nothing to construct before it runs (the link map
+// check sees to that) and nothing to clean up after. It leaves as the error
+// box does, through ExitProcess.
+extern "C" ENTRY_POINT void WINAPI StartLauncher() {
   // Before anything is loaded on demand, the dialogs' libraries included.
   ProtectDllSearch();
-  return RunReportingUncaught(RunLauncher);
+  ReportFaultsInTheErrorBox();
+  ExitProcess(static_cast<UINT>(RunLauncher()));
 }

@@ -2,12 +2,46 @@
 #pragma once
 
 #include <string>
+#include <utility>
+
+#include "platform/registry_access.h"
+#include "platform/registry_value.h"
 
 struct OpenCommandLookup {
-  bool KeyFound = false;  // OpenCommandKey exists under HKEY_LOCAL_MACHINE
-  std::string Command;    // its default value; "" when absent or unreadable
+  bool KeyFound = false;  // OpenCommandKey opened for the existence test
+  // Its default value's text. "" when the key is missing, when it passed the
+  // existence test but opened for reading with none of the rights tried,
+  // and when it has no default value or one of size 0.
+  std::string Command;
 };
 
-// Reads the open command; only ever with read rights. Throws
-// ERegistryException when the default value holds no text or cannot be read.
+// What the lookup's steps read, before a fatal outcome is reported.
+struct OpenCommandRead {
+  bool KeyFound = false;
+  RegistryText Value;
+};
+
+// The lookup's steps: the existence test, then the key opened for reading,
+// its default value read and the key closed. open(rights) opens
+// OpenCommandKey under HKEY_LOCAL_MACHINE as OpenKeyForReading expects;
+// readDefault(key) reads the default value of what open returned, also when
+// that tests false.
+template <typename OpenKey, typename ReadDefaultValue>
+OpenCommandRead LookUpOpenCommand(OpenKey open, ReadDefaultValue readDefault) {
+  OpenCommandRead read;
+  if (!KeyOpensForExistenceTest(open)) return read;
+  read.KeyFound = true;
+  // Whether this open succeeds is not examined: a key that will not open
+  // reads as no value.
+  const auto key = OpenKeyForReading(open);
+  read.Value = readDefault(key);
+  return read;
+}
+
+#if defined(_WIN32)
+// Reads the open command, only ever with read rights. When the default
+// value holds no text, or its data cannot be fetched, it does not return:
+// the error box shows ERegistryException and the program ends with
+// ExitCodeFatalError.
 OpenCommandLookup ReadOpenCommand();
+#endif

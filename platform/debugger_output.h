@@ -4,7 +4,7 @@
 #include <string>
 
 #if defined(_WIN32)
-// Writes DebuggerLine of the program's file name and message. Nothing goes
-// to disk, the registry or the screen.
-void TellDebugger(const std::string& message);
+// Writes AppendDebuggerLine's line of programName, the program's file name
+// in ANSI, and message. Nothing goes to disk, the registry or the screen.
+void TellDebugger(const std::string& programName, const std::string& message);
 #endif

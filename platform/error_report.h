@@ -1,42 +1,69 @@
-// The report of an exception that nobody caught, as the program's runtime
-// gives it: a task-modal "Application Error" box, then exit code 1.
+// The report of a fatal error, as the program's runtime gives it: a
+// task-modal "Application Error" box, then ExitCodeFatalError.
 #pragma once
 
 #include <cstdint>
-#include <exception>
-#include <functional>
-#include <string>
 
-// The exit code after an exception or fault that nobody handled.
-inline constexpr int ExitCodeFatalError = 1;
+// The classes the box names besides the registry's. Kept exactly: those who
+// support the machines search for them.
+inline constexpr char FaultErrorClass[] = "EExternalException";
+inline constexpr char OutOfMemoryErrorClass[] = "EOutOfMemory";
+inline constexpr char RangeErrorClass[] = "ERangeError";
 
-// "Exception <class> in module <module> at <address>.\r\n<message>[.]\r\n",
-// the address as at least eight upper-case hex digits and the full stop
-// added unless the message already ends in one. Kept exactly: those who
-// support the machines search for these words.
-std::wstring FormatErrorReport(const std::wstring& className,
-                               const std::wstring& moduleName,
-                               std::uintptr_t relativeAddress,
-                               const std::wstring& message);
+// Appends value in upper-case hex, at least minimumDigits digits.
+template <typename Text>
+void AppendHex(Text& text, std::uintptr_t value, int minimumDigits) {
+  char digits[2 * sizeof value];
+  int count = 0;
+  do {
+    digits[count++] = "0123456789ABCDEF"[value & 0xF];
+    value >>= 4;
+  } while (value != 0 || count < minimumDigits);
+  while (count > 0) text.push_back(digits[--count]);
+}
 
-// The readable class name of an exception object, such as "std::bad_alloc".
-std::string ExceptionClassName(const std::exception& error);
+// Appends text up to its NUL, character by character: ASCII into a text of
+// any width, or a module name of the text's own width.
+template <typename Text, typename Char>
+void AppendText(Text& report, const Char* text) {
+  for (; *text; ++text) report.push_back(*text);
+}
 
-// What the report tells of an exception that escaped.
-struct UncaughtException {
-  std::string ClassName;
-  std::string Message;
-  const void* Address = nullptr;  // where it was raised, when known
-};
-
-// Runs body and returns its exit code. An exception escaping it is given to
-// report, and ExitCodeFatalError is returned.
-int RunCatchingUncaught(
-    const std::function<int()>& body,
-    const std::function<void(const UncaughtException&)>& report);
+// Appends "Exception <class> in module <module> at <address>.\r\n
+// <message>[.]\r\n", the address as at least eight upper-case hex digits
+// and the full stop added unless the message already ends in one. Kept
+// exactly: those who support the machines search for these words.
+template <typename Text, typename ModuleChar>
+void AppendErrorReport(Text& report, const char* className,
+                       const ModuleChar* moduleName,
+                       std::uintptr_t relativeAddress, const char* message) {
+  AppendText(report, "Exception ");
+  AppendText(report, className);
+  AppendText(report, " in module ");
+  AppendText(report, moduleName);
+  AppendText(report, " at ");
+  AppendHex(report, relativeAddress, 8);
+  AppendText(report, ".\r\n");
+  AppendText(report, message);
+  const char* last = message;
+  while (*last && last[1]) ++last;
+  if (*last != '.') report.push_back('.');
+  AppendText(report, "\r\n");
+}
 
 #if defined(_WIN32)
-// Runs body and returns its exit code. An exception escaping it, or a fault,
-// is shown in the error box and the process ends with ExitCodeFatalError.
-int RunReportingUncaught(int (*body)());
+// Tells a debugger, shows the box for an error at address, naming the
+// module that holds it and the offset from that module's base, and ends
+// the process with ExitCodeFatalError. Allocates nothing, so that it serves
+// after a fault and when memory ran out.
+[[noreturn]] void ReportFatalError(const char* className, const char* message,
+                                   const void* address);
+
+// The same for an error that its caller raises: the address is that of the
+// call. The one way to end in the box besides a fault.
+[[noreturn]] void ReportError(const char* className, const char* message);
+
+// From now on, a fault that nothing handles ends in the box as
+// FaultErrorClass, never in the system's crash dialog.
+void ReportFaultsInTheErrorBox();
 #endif

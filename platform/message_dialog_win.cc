@@ -8,7 +8,6 @@
 
 #include "platform/ansi_text.h"
 #include "platform/message_dialog.h"
-#include "platform/module_path.h"
 #include "platform/win_handles.h"
 
 namespace {
@@ -34,8 +33,8 @@ struct DialogContent {
 DialogContent* shownDialog = nullptr;
 
 // Every letter after the first lower-cased, by the system's rules.
-std::wstring ProgramTitle() {
-  std::wstring title = TitleStem(OwnProgramPath());
+std::wstring ProgramTitle(const std::wstring& programPath) {
+  std::wstring title = TitleStem(programPath);
   const std::size_t first = FirstCharacterLength(title);
   if (title.size() > first)
     CharLowerBuffW(&title[first], static_cast<DWORD>(title.size() - first));
@@ -197,12 +196,13 @@ struct EmptyDialogTemplate {
 
 }  // namespace
 
-void ShowMessageDialog(const std::string& text, unsigned codePage) {
+void ShowMessageDialog(const std::string& text, unsigned codePage,
+                       const std::wstring& programPath) {
   // With the common controls 6 manifest, XP creates no button unless the
   // library has been loaded.
   InitCommonControls();
   DialogContent content;
-  content.Caption = ProgramTitle();
+  content.Caption = ProgramTitle(programPath);
   content.Text = Widen(text, codePage);
   content.Font = CreateMessageFont();
 

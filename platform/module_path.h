@@ -9,6 +9,15 @@ Text FileNameOf(const Text& path) {
   return path.substr(path.rfind('\\') + 1);  // npos + 1 is 0
 }
 
+// The same within a NUL-terminated path, for what may not allocate.
+template <typename Char>
+const Char* FileNameIn(const Char* path) {
+  const Char* name = path;
+  for (; *path; ++path)
+    if (*path == '\\') name = path + 1;
+  return name;
+}
+
 #if defined(_WIN32)
 // The running program's full path in UTF-16, however long it is; "" only
 // if the system cannot tell.

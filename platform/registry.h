@@ -1,40 +1,16 @@
-// A small registry accessor: opens keys under a root it is given, only ever
-// with read rights, and reads values as text.
+// The registry accessor's Win32 half: free functions over owned keys, only
+// ever with read rights (platform/registry_access.h).
 #pragma once
 
 #include <windows.h>
 
-#include <string>
-
+#include "platform/registry_access.h"
 #include "platform/registry_value.h"
 #include "platform/win_handles.h"
 
-// The rights the existence test opens a key with. Kept exactly: a key that
-// will not open with them counts as missing, and the notice is shown.
-inline constexpr REGSAM KeyExistenceRights =
-    KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS | READ_CONTROL;
+// path under root, opened with exactly rights; none when it does not open.
+UniqueHkey OpenRegistryKey(HKEY root, const char* path, REGSAM rights);
 
-class Registry {
- public:
-  explicit Registry(HKEY root) : root_(root) {}
-  Registry(const Registry&) = delete;
-  Registry& operator=(const Registry&) = delete;
-
-  // Whether the key opens with KeyExistenceRights; it is closed at once.
-  bool KeyExists(const std::string& path) const;
-
-  // Makes the key current, trying KEY_READ, then KeyExistenceRights, then
-  // KEY_QUERY_VALUE; kept exactly, so that every key that passed the
-  // existence test is read. On failure no key is current.
-  bool OpenKeyReadOnly(const std::string& path);
-
-  // The value's text by ValueText's rules; "" when no key is current.
-  // Throws ERegistryException.
-  std::string ReadString(const std::string& valueName) const;
-
-  void CloseKey() { currentKey_.reset(); }
-
- private:
-  HKEY root_;
-  UniqueHkey currentKey_;
-};
+// The text of key's default value by DecodeValueText's rules; absent when
+// key is null.
+RegistryText ReadDefaultValueText(HKEY key);

@@ -1,29 +1,23 @@
 #include "platform/registry_value.h"
 
-#if defined(_MSC_VER)
-#include <intrin.h>
-#define NOINLINE __declspec(noinline)
-#define CALLER_ADDRESS() _ReturnAddress()
-#else
-#define NOINLINE __attribute__((noinline))
-#define CALLER_ADDRESS() __builtin_return_address(0)
-#endif
-
-namespace {
-
-// Not inlined, so that its return address lies in the code that raised.
-[[noreturn]] NOINLINE void RaiseRegistryError(const char* prefix,
-                                              const std::string& valueName) {
-  throw ERegistryException(prefix + valueName + "'", CALLER_ADDRESS());
+RegistryText DecodeValueText(const RegistryValueRead& read) {
+  if (!read.Found || read.Size == 0) return {};
+  if (!read.Fetched) return {RegistryTextOutcome::FetchFailed, std::string()};
+  if (read.Type != RegistryTypeString && read.Type != RegistryTypeExpandString)
+    return {RegistryTextOutcome::NotText, std::string()};
+  return {RegistryTextOutcome::Text, read.Data.substr(0, read.Data.find('\0'))};
 }
 
-}  // namespace
-
-std::string ValueText(const std::string& valueName,
-                      const RegistryValueRead& read) {
-  if (!read.Found || read.Size == 0) return std::string();
-  if (!read.Fetched) RaiseRegistryError("Failed to get data for '", valueName);
-  if (read.Type != RegistryTypeString && read.Type != RegistryTypeExpandString)
-    RaiseRegistryError("Invalid data type for '", valueName);
-  return read.Data.substr(0, read.Data.find('\0'));
+std::string RegistryErrorMessage(RegistryTextOutcome outcome,
+                                 const std::string& valueName) {
+  switch (outcome) {
+    case RegistryTextOutcome::FetchFailed:
+      return "Failed to get data for '" + valueName + "'";
+    case RegistryTextOutcome::NotText:
+      return "Invalid data type for '" + valueName + "'";
+    case RegistryTextOutcome::Absent:
+    case RegistryTextOutcome::Text:
+      break;
+  }
+  return std::string();
 }

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/raised_exception.h"
-
 // The registry's value types, by the numbers it stores; the first two hold
 // text. Checked against the system's names where those are known.
 inline constexpr std::uint32_t RegistryTypeNone = 0;
@@ -18,11 +16,9 @@ inline constexpr std::uint32_t RegistryTypeDword = 4;
 inline constexpr std::uint32_t RegistryTypeMultiString = 7;
 inline constexpr std::uint32_t RegistryTypeQword = 11;  // the highest
 
-// The accessor's one failure. Its name is kept exactly: the error box shows it.
-class ERegistryException : public RaisedException {
- public:
-  using RaisedException::RaisedException;
-};
+// The class the error box names for the accessor's one failure. Kept
+// exactly: those who support the machines search for it.
+inline constexpr char RegistryErrorClass[] = "ERegistryException";
 
 // What the size query and, when the size was not zero, the data query of one
 // value returned.
@@ -54,9 +50,31 @@ RegistryValueRead ReadValueInTwoSteps(ValueQuery query) {
   return read;
 }
 
-// The value's text: "" when it is absent or of size 0, whatever its type;
-// otherwise the data up to its first NUL. Throws ERegistryException with
-// "Failed to get data for '<name>'" when the fetch failed and with
-// "Invalid data type for '<name>'" when the type holds no text.
-std::string ValueText(const std::string& valueName,
-                      const RegistryValueRead& read);
+enum class RegistryTextOutcome {
+  Absent,       // no value, or one of size 0 whatever its type: no text
+  Text,         // text of REG_SZ or REG_EXPAND_SZ, possibly empty
+  FetchFailed,  // the data could not be fetched: a fatal error
+  NotText,      // the value holds another type: a fatal error
+};
+
+struct RegistryText {
+  RegistryTextOutcome Outcome = RegistryTextOutcome::Absent;
+  std::string Text;  // "" unless Outcome is Text
+};
+
+// The value's text: absent when it is absent or of size 0, whatever its
+// type; a failed fetch before a type that holds no text; otherwise the data
+// up to its first NUL, references between percent signs unexpanded.
+RegistryText DecodeValueText(const RegistryValueRead& read);
+
+// Whether outcome ends the program in the error box.
+inline bool IsRegistryError(RegistryTextOutcome outcome) {
+  return outcome == RegistryTextOutcome::FetchFailed ||
+         outcome == RegistryTextOutcome::NotText;
+}
+
+// The error box's message for a fatal outcome: "Failed to get data for
+// '<valueName>'" or "Invalid data type for '<valueName>'"; kept exactly.
+// "" for the others.
+std::string RegistryErrorMessage(RegistryTextOutcome outcome,
+                                 const std::string& valueName);

@@ -2,12 +2,18 @@
 set(ship_tests ${PROJECT_SOURCE_DIR}/tests/ship)
 find_program(SHIP_PYTHON NAMES python3 REQUIRED)
 
-# The checks read the image through pe_reader.py, which has tests of its own.
+# The checks read the image through pe_reader.py and the linker's map
+# through link_map.py, each with tests of its own.
 add_test(NAME pe_reader
   COMMAND ${SHIP_PYTHON} ${ship_tests}/pe_reader_test.py)
 add_test(NAME xp_imports
   COMMAND ${SHIP_PYTHON} ${ship_tests}/check-xp-imports
           $<TARGET_FILE:start> ${PROJECT_SOURCE_DIR}/tools/xp-exports.txt)
+add_test(NAME link_map
+  COMMAND ${SHIP_PYTHON} ${ship_tests}/link_map_test.py)
+add_test(NAME lean_build
+  COMMAND ${SHIP_PYTHON} ${ship_tests}/check-lean-build
+          $<TARGET_FILE:start> $<TARGET_FILE_DIR:start>/start.map)
 add_test(NAME resources
   COMMAND ${SHIP_PYTHON} ${ship_tests}/check-resources
           $<TARGET_FILE:start> ${PROJECT_VERSION})

@@ -26,14 +26,17 @@ const LineCase LineCases[] = {
     {"LineBreaksBecomeOneBlank", "start.exe", "Exception E at 1.\r\nText.\r\n",
      "start.exe: Exception E at 1. Text.\n"},
     {"BareBreaks", "start.exe", "a\rb\nc", "start.exe: a b c\n"},
+    {"LeadingBreak", "start.exe", "\r\na", "start.exe:  a\n"},
     {"BlanksKept", "start.exe", "  a  ", "start.exe:   a  \n"},
 };
 
 class DebuggerLineTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(DebuggerLineTest, PrefixesTheProgramAndKeepsOneLine) {
-  EXPECT_EQ(DebuggerLine(GetParam().programName, GetParam().message),
-            GetParam().line);
+  std::string line;
+  AppendDebuggerLine(line, GetParam().programName.c_str(),
+                     GetParam().message.c_str());
+  EXPECT_EQ(line, GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DebuggerLineTest, testing::ValuesIn(LineCases),
@@ -59,6 +62,9 @@ const MessageCase MessageCases[] = {
     {"LineTooLong", LineTooLongMessage(40000, 32767),
      "the command line is 40000 characters long, process creation takes "
      "fewer than 32767; nothing was started"},
+    {"UncountableLine", UncountableLineMessage(),
+     "the command line's length in characters cannot be counted; nothing was "
+     "started"},
     {"FailedStart", FailedStartMessage(193, "\"C:\\a.txt\" \"%1\""),
      "the environment did not start, error 193: \"C:\\a.txt\" \"%1\""},
     {"FailedStartLargeCode", FailedStartMessage(0xC0000135UL, "x"),

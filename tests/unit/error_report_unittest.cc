@@ -2,38 +2,46 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <new>
-#include <optional>
+#include <string>
 
-#include "platform/registry_value.h"
+#include "platform/fixed_text.h"
 #include "tests/support/case_name.h"
-#include "tests/support/fake_registry_value.h"
 
 namespace {
 
 struct ReportCase {
   const char* name;
+  const char* className;
   std::wstring module;
   std::uintptr_t address;
-  std::wstring message;
+  const char* message;
   std::wstring report;
 };
 
 const ReportCase ReportCases[] = {
-    {"StopAdded", L"start.exe", 0x1A2B, L"Invalid data type for ''",
+    {"StopAdded", "ERegistryException", L"start.exe", 0x1A2B,
+     "Invalid data type for ''",
      L"Exception ERegistryException in module start.exe at 00001A2B.\r\n"
      L"Invalid data type for ''.\r\n"},
-    {"StopNotDoubled", L"start.exe", 0xABCDEF01, L"Failed to get data for ''.",
+    {"StopNotDoubled", "ERegistryException", L"start.exe", 0xABCDEF01,
+     "Failed to get data for ''.",
      L"Exception ERegistryException in module start.exe at ABCDEF01.\r\n"
      L"Failed to get data for ''.\r\n"},
-    {"ZeroAddress", L"start.exe", 0, L"",
+    {"StopInsideIsNotAtTheEnd", "EOutOfMemory", L"start.exe", 0x10, "a.b c",
+     L"Exception EOutOfMemory in module start.exe at 00000010.\r\n"
+     L"a.b c.\r\n"},
+    {"ZeroAddressEmptyMessage", "ERegistryException", L"start.exe", 0, "",
      L"Exception ERegistryException in module start.exe at 00000000.\r\n"
      L".\r\n"},
+    // A fault in a system library names that library.
+    {"FaultInALibrary", "EExternalException", L"ntdll.dll", 0x4E2F1,
+     "External exception C0000005",
+     L"Exception EExternalException in module ntdll.dll at 0004E2F1.\r\n"
+     L"External exception C0000005.\r\n"},
     // A module named outside any one code page keeps its letters.
-    {"ModuleNameInAnyScript",
+    {"ModuleNameInAnyScript", "ERegistryException",
      L"\x039C\x03AC\x03B8\x03B7\x03BC\x03B1\xFF0F\x8BFE.exe", 0x10,
-     L"Invalid data type for ''",
+     "Invalid data type for ''",
      L"Exception ERegistryException in module "
      L"\x039C\x03AC\x03B8\x03B7\x03BC\x03B1\xFF0F\x8BFE.exe at 00000010.\r\n"
      L"Invalid data type for ''.\r\n"},
@@ -42,105 +50,46 @@ const ReportCase ReportCases[] = {
 class ErrorReportTest : public testing::TestWithParam<ReportCase> {};
 
 TEST_P(ErrorReportTest, FillsThePattern) {
-  EXPECT_EQ(FormatErrorReport(L"ERegistryException", GetParam().module,
-                              GetParam().address, GetParam().message),
-            GetParam().report);
+  const ReportCase& c = GetParam();
+  std::wstring report;
+  AppendErrorReport(report, c.className, c.module.c_str(), c.address,
+                    c.message);
+  EXPECT_EQ(report, c.report);
+}
+
+// What the box is built in after a fault: the same text, in fixed room.
+TEST_P(ErrorReportTest, FillsAFixedTextAlike) {
+  const ReportCase& c = GetParam();
+  FixedText<wchar_t, 512> report;
+  AppendErrorReport(report, c.className, c.module.c_str(), c.address,
+                    c.message);
+  EXPECT_EQ(std::wstring(report.c_str(), report.size()), c.report);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ErrorReportTest, testing::ValuesIn(ReportCases),
                          CaseName());
 
-TEST(ExceptionClassNameTest, NamesTheClassReadably) {
-  EXPECT_EQ(ExceptionClassName(ERegistryException("m", nullptr)),
-            "ERegistryException");
-  EXPECT_EQ(ExceptionClassName(std::bad_alloc()), "std::bad_alloc");
+TEST(AppendHexTest, PadsToTheMinimumAndGrowsPastIt) {
+  std::string text;
+  AppendHex(text, 0xC0000005u, 8);
+  text += ' ';
+  AppendHex(text, 0x5, 8);
+  text += ' ';
+  AppendHex(text, 0, 1);
+  EXPECT_EQ(text, "C0000005 00000005 0");
 }
 
-// Keeps what was reported, in place of the error box.
-struct ReportKept {
-  std::optional<UncaughtException> Reported;
-  std::function<void(const UncaughtException&)> Report() {
-    return [this](const UncaughtException& error) { Reported = error; };
-  }
-};
-
-TEST(RunCatchingUncaughtTest, PassesTheExitCodeOnAndReportsNothing) {
-  ReportKept kept;
-  EXPECT_EQ(RunCatchingUncaught([] { return 2; }, kept.Report()), 2);
-  EXPECT_FALSE(kept.Reported);
+// A report longer than the room keeps what fits, and its closing NUL.
+TEST(FixedTextTest, DropsWhatDoesNotFit) {
+  FixedText<char, 8> text;
+  text.Append("Exception");
+  EXPECT_EQ(text.size(), 7u);
+  EXPECT_STREQ(text.c_str(), "Excepti");
+  text.push_back('x');
+  EXPECT_STREQ(text.c_str(), "Excepti");
+  text.clear();
+  EXPECT_TRUE(text.empty());
+  EXPECT_STREQ(text.c_str(), "");
 }
-
-// A value that grew between the size query and the fetch ends the program
-// through the report, exit 1.
-TEST(RunCatchingUncaughtTest, ValueChangingSizeEndsInTheReport) {
-  FakeRegistryValue value;
-  value.Data = std::string("C:\\env.exe\0", 11);
-  value.DataAtFetch = std::string("C:\\Programs\\env.exe\0", 20);
-  ReportKept kept;
-
-  EXPECT_EQ(RunCatchingUncaught(
-                [&] {
-                  ValueText("", ReadValueInTwoSteps(value));
-                  return 0;
-                },
-                kept.Report()),
-            ExitCodeFatalError);
-
-  ASSERT_TRUE(kept.Reported);
-  EXPECT_EQ(kept.Reported->ClassName, "ERegistryException");
-  EXPECT_EQ(kept.Reported->Message, "Failed to get data for ''");
-  EXPECT_NE(kept.Reported->Address, nullptr);
-}
-
-// Any exception that knows where it was raised is shown with that address.
-TEST(RunCatchingUncaughtTest, ReportsWhereARaisedExceptionArose) {
-  struct EOtherException : RaisedException {
-    using RaisedException::RaisedException;
-  };
-  static const int raisedHere = 0;
-  ReportKept kept;
-
-  EXPECT_EQ(RunCatchingUncaught(
-                []() -> int { throw EOtherException("other", &raisedHere); },
-                kept.Report()),
-            ExitCodeFatalError);
-
-  ASSERT_TRUE(kept.Reported);
-  EXPECT_EQ(kept.Reported->Message, "other");
-  EXPECT_EQ(kept.Reported->Address, &raisedHere);
-}
-
-struct EscapingCase {
-  const char* name;
-  void (*raise)();
-  const char* className;
-  const char* message;
-};
-
-const EscapingCase EscapingCases[] = {
-    {"StandardException", [] { throw std::bad_alloc(); }, "std::bad_alloc",
-     "std::bad_alloc"},
-    {"AnythingElse", [] { throw 42; }, "Exception", "Unknown exception"},
-};
-
-class EscapingTest : public testing::TestWithParam<EscapingCase> {};
-
-TEST_P(EscapingTest, IsReportedWithItsClass) {
-  ReportKept kept;
-  EXPECT_EQ(RunCatchingUncaught(
-                [] {
-                  GetParam().raise();
-                  return 0;
-                },
-                kept.Report()),
-            ExitCodeFatalError);
-  ASSERT_TRUE(kept.Reported);
-  EXPECT_EQ(kept.Reported->ClassName, GetParam().className);
-  EXPECT_EQ(kept.Reported->Message, GetParam().message);
-  EXPECT_EQ(kept.Reported->Address, nullptr);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, EscapingTest, testing::ValuesIn(EscapingCases),
-                         CaseName());
 
 }  // namespace

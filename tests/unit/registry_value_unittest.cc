@@ -33,48 +33,13 @@ RegistryValueRead SizeZero(std::uint32_t type) {
   return read;
 }
 
-struct TextCase {
+using Outcome = RegistryTextOutcome;
+
+struct DecodeCase {
   const char* name;
   RegistryValueRead read;
+  Outcome outcome;
   std::string text;
-};
-
-const TextCase TextCases[] = {
-    {"StringWithNul", Fetched(String, std::string("C:\\env.exe\0", 11)),
-     "C:\\env.exe"},
-    {"StringWithoutNul", Fetched(String, "C:\\env.exe"), "C:\\env.exe"},
-    {"TextAfterNulCut", Fetched(String, std::string("env.exe\0rest\0", 13)),
-     "env.exe"},
-    {"EmptyString", Fetched(String, std::string("\0", 1)), ""},
-    {"ExpandStringKeptLiterally",
-     Fetched(ExpandString, std::string("%EnvRoot%\\env.exe\0", 18)),
-     "%EnvRoot%\\env.exe"},
-    {"AnsiBytesKept", Fetched(String, "D:\\\xCA\xF3\xF0\xF1\\env.exe"),
-     "D:\\\xCA\xF3\xF0\xF1\\env.exe"},
-    {"Absent", Absent(), ""},
-    // Size 0: the type is never looked at.
-    {"SizeZeroString", SizeZero(String), ""},
-    {"SizeZeroExpandString", SizeZero(ExpandString), ""},
-    {"SizeZeroBinary", SizeZero(Binary), ""},
-    {"SizeZeroDword", SizeZero(Dword), ""},
-    {"SizeZeroMultiString", SizeZero(MultiString), ""},
-    {"SizeZeroQword", SizeZero(Qword), ""},
-    {"SizeZeroNone", SizeZero(0), ""},
-};
-
-class ValueTextTest : public testing::TestWithParam<TextCase> {};
-
-TEST_P(ValueTextTest, GivesText) {
-  EXPECT_EQ(ValueText("", GetParam().read), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ValueTextTest, testing::ValuesIn(TextCases),
-                         CaseName());
-
-struct ErrorCase {
-  const char* name;
-  RegistryValueRead read;
-  const char* message;
 };
 
 RegistryValueRead FetchFailed(std::uint32_t type) {
@@ -83,49 +48,84 @@ RegistryValueRead FetchFailed(std::uint32_t type) {
   return read;
 }
 
-const ErrorCase ErrorCases[] = {
-    {"Dword", Fetched(Dword, std::string("\x2A\0\0\0", 4)),
-     "Invalid data type for ''"},
-    {"Binary", Fetched(Binary, "C:\\env.exe"), "Invalid data type for ''"},
+const DecodeCase DecodeCases[] = {
+    {"StringWithNul", Fetched(String, std::string("C:\\env.exe\0", 11)),
+     Outcome::Text, "C:\\env.exe"},
+    {"StringWithoutNul", Fetched(String, "C:\\env.exe"), Outcome::Text,
+     "C:\\env.exe"},
+    {"TextAfterNulCut", Fetched(String, std::string("env.exe\0rest\0", 13)),
+     Outcome::Text, "env.exe"},
+    {"EmptyString", Fetched(String, std::string("\0", 1)), Outcome::Text, ""},
+    {"ExpandStringKeptLiterally",
+     Fetched(ExpandString, std::string("%EnvRoot%\\env.exe\0", 18)),
+     Outcome::Text, "%EnvRoot%\\env.exe"},
+    {"AnsiBytesKept", Fetched(String, "D:\\\xCA\xF3\xF0\xF1\\env.exe"),
+     Outcome::Text, "D:\\\xCA\xF3\xF0\xF1\\env.exe"},
+    {"Absent", Absent(), Outcome::Absent, ""},
+    // Size 0: the type is never looked at.
+    {"SizeZeroString", SizeZero(String), Outcome::Absent, ""},
+    {"SizeZeroExpandString", SizeZero(ExpandString), Outcome::Absent, ""},
+    {"SizeZeroBinary", SizeZero(Binary), Outcome::Absent, ""},
+    {"SizeZeroDword", SizeZero(Dword), Outcome::Absent, ""},
+    {"SizeZeroMultiString", SizeZero(MultiString), Outcome::Absent, ""},
+    {"SizeZeroQword", SizeZero(Qword), Outcome::Absent, ""},
+    {"SizeZeroNone", SizeZero(0), Outcome::Absent, ""},
+    // Types that hold no text end in the error box, with no text.
+    {"Dword", Fetched(Dword, std::string("\x2A\0\0\0", 4)), Outcome::NotText,
+     ""},
+    {"Binary", Fetched(Binary, "C:\\env.exe"), Outcome::NotText, ""},
     {"MultiString", Fetched(MultiString, std::string("env.exe\0\0", 9)),
-     "Invalid data type for ''"},
-    {"Qword", Fetched(Qword, std::string(8, '\0')), "Invalid data type for ''"},
-    // A failed fetch is reported before the type is looked at.
-    {"FetchFailed", FetchFailed(String), "Failed to get data for ''"},
-    {"FetchFailedDword", FetchFailed(Dword), "Failed to get data for ''"},
+     Outcome::NotText, ""},
+    {"Qword", Fetched(Qword, std::string(8, '\0')), Outcome::NotText, ""},
+    // A failed fetch is told before the type is looked at.
+    {"FetchFailed", FetchFailed(String), Outcome::FetchFailed, ""},
+    {"FetchFailedDword", FetchFailed(Dword), Outcome::FetchFailed, ""},
 };
 
-class ValueTextErrorTest : public testing::TestWithParam<ErrorCase> {};
+class DecodeValueTextTest : public testing::TestWithParam<DecodeCase> {};
 
-TEST_P(ValueTextErrorTest, RaisesRegistryException) {
-  try {
-    ValueText("", GetParam().read);
-    FAIL() << "no exception";
-  } catch (const ERegistryException& error) {
-    EXPECT_STREQ(error.what(), GetParam().message);
-    EXPECT_NE(error.RaiseAddress(), nullptr);
-  }
+TEST_P(DecodeValueTextTest, GivesTheOutcomeAndText) {
+  const RegistryText decoded = DecodeValueText(GetParam().read);
+  EXPECT_EQ(decoded.Outcome, GetParam().outcome);
+  EXPECT_EQ(decoded.Text, GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ValueTextErrorTest,
-                         testing::ValuesIn(ErrorCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, DecodeValueTextTest,
+                         testing::ValuesIn(DecodeCases), CaseName());
 
-TEST(ValueTextErrorTest, MessageNamesTheValue) {
-  try {
-    ValueText("Path", Fetched(Dword, std::string(4, '\0')));
-    FAIL() << "no exception";
-  } catch (const ERegistryException& error) {
-    EXPECT_STREQ(error.what(), "Invalid data type for 'Path'");
-  }
+struct MessageCase {
+  const char* name;
+  Outcome outcome;
+  std::string valueName;
+  std::string message;
+};
+
+const MessageCase MessageCases[] = {
+    {"FetchFailed", Outcome::FetchFailed, "", "Failed to get data for ''"},
+    {"NotText", Outcome::NotText, "", "Invalid data type for ''"},
+    {"NamesTheValue", Outcome::NotText, "Path", "Invalid data type for 'Path'"},
+    {"AbsentIsNoError", Outcome::Absent, "", ""},
+    {"TextIsNoError", Outcome::Text, "", ""},
+};
+
+class RegistryErrorMessageTest : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(RegistryErrorMessageTest, IsTheBoxsMessageForFatalOutcomes) {
+  const MessageCase& c = GetParam();
+  EXPECT_EQ(RegistryErrorMessage(c.outcome, c.valueName), c.message);
+  EXPECT_EQ(IsRegistryError(c.outcome), !c.message.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryErrorMessageTest,
+                         testing::ValuesIn(MessageCases), CaseName());
 
 // The two queries against a value that may change between them. The text
 // is what the fetch returned, never bytes the size query saw.
 struct TwoStepCase {
   const char* name;
   FakeRegistryValue value;
-  const char* text;     // when it reads
-  const char* message;  // when it raises
+  Outcome outcome;
+  std::string text;
 };
 
 FakeRegistryValue Value(std::uint32_t type, const std::string& data) {
@@ -156,39 +156,33 @@ FakeRegistryValue Missing() {
 const std::string OldCommand("C:\\env.exe\0", 11);
 
 const TwoStepCase TwoStepCases[] = {
-    {"Unchanged", Value(String, OldCommand), "C:\\env.exe", nullptr},
-    {"Missing", Missing(), "", nullptr},
+    {"Unchanged", Value(String, OldCommand), Outcome::Text, "C:\\env.exe"},
+    {"Missing", Missing(), Outcome::Absent, ""},
     {"Grew",
      ChangedAtFetch(Value(String, OldCommand), String, "C:\\Programs\\env.exe"),
-     nullptr, "Failed to get data for ''"},
+     Outcome::FetchFailed, ""},
     {"ShrankWithoutNul",
      ChangedAtFetch(Value(String, OldCommand), String, "D:\\e.exe"),
-     "D:\\e.exe", nullptr},
+     Outcome::Text, "D:\\e.exe"},
     {"BecameDword",
      ChangedAtFetch(Value(String, OldCommand), Dword,
                     std::string("\x2A\0\0\0", 4)),
-     nullptr, "Invalid data type for ''"},
+     Outcome::NotText, ""},
     {"BecameString",
      ChangedAtFetch(Value(Binary, OldCommand), String, OldCommand),
-     "C:\\env.exe", nullptr},
-    {"Removed", RemovedAtFetch(Value(String, OldCommand)), nullptr,
-     "Failed to get data for ''"},
+     Outcome::Text, "C:\\env.exe"},
+    {"Removed", RemovedAtFetch(Value(String, OldCommand)), Outcome::FetchFailed,
+     ""},
 };
 
 class TwoStepReadTest : public testing::TestWithParam<TwoStepCase> {};
 
 TEST_P(TwoStepReadTest, ReadsWhatTheFetchReturned) {
-  const TwoStepCase& given = GetParam();
-  try {
-    const std::string text = ValueText("", ReadValueInTwoSteps(given.value));
-    EXPECT_EQ(given.message, nullptr) << "read " << text;
-    if (given.text) {
-      EXPECT_EQ(text, given.text);
-    }
-  } catch (const ERegistryException& error) {
-    ASSERT_NE(given.message, nullptr) << error.what();
-    EXPECT_STREQ(error.what(), given.message);
-  }
+  FakeRegistryValue value = GetParam().value;
+  const RegistryText read =
+      DecodeValueText(ReadValueInTwoSteps(std::ref(value)));
+  EXPECT_EQ(read.Outcome, GetParam().outcome);
+  EXPECT_EQ(read.Text, GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TwoStepReadTest,
@@ -197,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwoStepReadTest,
 TEST(TwoStepReadTest, SizeZeroIsNeverFetched) {
   FakeRegistryValue value = Value(Dword, "");
   value.DataAtFetch = "C:\\env.exe";
-  EXPECT_EQ(ValueText("", ReadValueInTwoSteps(std::ref(value))), "");
+  EXPECT_EQ(DecodeValueText(ReadValueInTwoSteps(std::ref(value))).Outcome,
+            Outcome::Absent);
   EXPECT_EQ(value.Queries, 1);
 }
 

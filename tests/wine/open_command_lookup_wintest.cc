@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
+#include "launcher/environment_contract.h"
 #include "launcher/open_command_lookup.h"
-#include "platform/registry_value.h"
+#include "platform/registry.h"
 #include "tests/support/case_name.h"
 #include "tests/wine/association.h"
 
@@ -117,15 +118,22 @@ class WrongTypeTest : public testing::TestWithParam<TypeCase> {
   void TearDown() override { RemoveAssociations(); }
 };
 
-TEST_P(WrongTypeTest, RaisesRegistryException) {
+// ReadOpenCommand itself ends the process in the error box (the end-to-end
+// tests see it); its steps, against the real registry, give the outcome.
+TEST_P(WrongTypeTest, EndsInTheRegistryError) {
   ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, true, GetParam().type,
                               GetParam().bytes));
-  try {
-    ReadOpenCommand();
-    FAIL() << "no exception";
-  } catch (const ERegistryException& error) {
-    EXPECT_STREQ(error.what(), "Invalid data type for ''");
-  }
+  const auto open = [](std::uint32_t rights) {
+    return OpenRegistryKey(HKEY_LOCAL_MACHINE, OpenCommandKey, rights);
+  };
+  const auto readDefault = [](const UniqueHkey& key) {
+    return ReadDefaultValueText(key.get());
+  };
+  const OpenCommandRead read = LookUpOpenCommand(open, readDefault);
+  EXPECT_TRUE(read.KeyFound);
+  EXPECT_EQ(read.Value.Outcome, RegistryTextOutcome::NotText);
+  EXPECT_EQ(RegistryErrorMessage(read.Value.Outcome, ""),
+            "Invalid data type for ''");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrongTypeTest, testing::ValuesIn(WrongTypes),
