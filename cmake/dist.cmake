@@ -21,8 +21,11 @@ function(dist_pack_command out out_dir)
 endfunction()
 
 dist_pack_command(pack_release ${LAUNCHER_DIST_DIR} --sign-from-environment)
+# From the top of the tree, where make runs: a relative SIGN_CERT or
+# SIGN_PASSWORD_FILE means there what it means to make sign.
 add_custom_target(dist
   COMMAND ${pack_release}
   DEPENDS start
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
   COMMENT "Packing orlavin-start-${PROJECT_VERSION}.zip"
   VERBATIM)

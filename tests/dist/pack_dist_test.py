@@ -16,7 +16,7 @@ import zipfile
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-def LoadPacker():
+def load_packer():
     path = os.path.join(ROOT, "tools", "pack-dist")
     loader = importlib.machinery.SourceFileLoader("pack_dist", path)
     spec = importlib.util.spec_from_loader("pack_dist", loader)
@@ -25,7 +25,7 @@ def LoadPacker():
     return module
 
 
-pack_dist = LoadPacker()
+pack_dist = load_packer()
 
 PROGRAM = b"MZ\x90\x00 not really a program \x00\xff"
 ENTRY_NAMES = ["start.exe", "ПРОЧТИ.txt", "README.txt", "LICENSE.txt",
@@ -68,17 +68,17 @@ class Tree:
             f.write(PROGRAM)
         self.out_dir = os.path.join(folder, "out")
 
-    def Arguments(self, *extra):
-        return pack_dist.Arguments([
+    def arguments(self, *extra):
+        return pack_dist.parse_arguments([
             "--version", "2.3.4", "--download-host", "soft.school.example",
             "--program", self.program, "--source-dir", self.folder,
             "--out-dir", self.out_dir, *extra])
 
-    def Pack(self, *extra, environment=None):
-        return pack_dist.Pack(self.Arguments(*extra), environment or {})
+    def pack(self, *extra, environment=None):
+        return pack_dist.pack(self.arguments(*extra), environment or {})
 
 
-def ReadEntries(path):
+def read_entries(path):
     with zipfile.ZipFile(path) as archive:
         return [(info, archive.read(info)) for info in archive.infolist()]
 
@@ -99,7 +99,7 @@ class WindowsTextTest(unittest.TestCase):
         for name, source, expected in cases:
             with self.subTest(name):
                 self.assertEqual(
-                    pack_dist.WindowsText(source, self.VALUES, name),
+                    pack_dist.windows_text(source, self.VALUES, name),
                     b"\xef\xbb\xbf" + expected)
 
     def test_refuses(self):
@@ -113,14 +113,14 @@ class WindowsTextTest(unittest.TestCase):
         for name, source, words in cases:
             with self.subTest(name):
                 with self.assertRaisesRegex(pack_dist.PackError, words):
-                    pack_dist.WindowsText(source, self.VALUES, name)
+                    pack_dist.windows_text(source, self.VALUES, name)
 
 
 class ReleaseDateTest(unittest.TestCase):
     def test_takes_the_version_heading(self):
         text = "## [Unreleased]\n## [1.1.0] - 2027-03-04\n## [1.0.0] - 2026-12-19\n"
-        self.assertEqual(pack_dist.ReleaseDate(text, "1.0.0"), (2026, 12, 19))
-        self.assertEqual(pack_dist.ReleaseDate(text, "1.1.0"), (2027, 3, 4))
+        self.assertEqual(pack_dist.release_date(text, "1.0.0"), (2026, 12, 19))
+        self.assertEqual(pack_dist.release_date(text, "1.1.0"), (2027, 3, 4))
 
     def test_refuses_a_version_without_dated_heading(self):
         for name, text in [
@@ -131,7 +131,7 @@ class ReleaseDateTest(unittest.TestCase):
         ]:
             with self.subTest(name):
                 with self.assertRaises(pack_dist.PackError):
-                    pack_dist.ReleaseDate(text, "1.0.0")
+                    pack_dist.release_date(text, "1.0.0")
 
 
 class PackTest(unittest.TestCase):
@@ -143,7 +143,7 @@ class PackTest(unittest.TestCase):
         shutil.rmtree(self.work)
 
     def test_entries_in_order_with_their_bytes(self):
-        entries = ReadEntries(self.tree.Pack())
+        entries = read_entries(self.tree.pack())
         self.assertEqual([info.filename for info, _ in entries], ENTRY_NAMES)
         self.assertEqual(entries[0][1], PROGRAM)
         self.assertEqual(entries[1][1].decode("utf-8-sig"),
@@ -151,13 +151,13 @@ class PackTest(unittest.TestCase):
         self.assertEqual(entries[3][1], b"\xef\xbb\xbfMIT\r\n\r\nline\r\n")
 
     def test_sums_list_every_other_entry(self):
-        entries = ReadEntries(self.tree.Pack())
+        entries = read_entries(self.tree.pack())
         expected = "".join(f"{hashlib.sha256(data).hexdigest()}  {info.filename}\n"
                            for info, data in entries[:-1])
         self.assertEqual(entries[-1][1].decode("utf-8"), expected)
 
     def test_sums_of_the_zip_beside_it(self):
-        path = self.tree.Pack()
+        path = self.tree.pack()
         self.assertEqual(os.path.basename(path), "orlavin-start-2.3.4.zip")
         with open(path, "rb") as f:
             digest = hashlib.sha256(f.read()).hexdigest()
@@ -165,10 +165,10 @@ class PackTest(unittest.TestCase):
             self.assertEqual(f.read(), f"{digest}  orlavin-start-2.3.4.zip\n")
 
     def test_every_entry_alike(self):
-        path = self.tree.Pack()
+        path = self.tree.pack()
         with open(path, "rb") as f:
             raw = f.read()
-        for info, _ in ReadEntries(path):
+        for info, _ in read_entries(path):
             with self.subTest(info.filename):
                 self.assertEqual(info.date_time, (2027, 2, 5, 0, 0, 0))
                 self.assertEqual(info.create_system, 0)
@@ -185,13 +185,13 @@ class PackTest(unittest.TestCase):
                                  info.filename.encode("utf-8"))
 
     def test_same_bytes_from_another_folder_and_times(self):
-        first = self.tree.Pack()
+        first = self.tree.pack()
         other = Tree(os.path.join(self.work, "elsewhere", "deeper"))
         for root, _, files in os.walk(other.folder):
             for name in files:
                 os.utime(os.path.join(root, name), (86400, 86400))
                 os.chmod(os.path.join(root, name), stat.S_IRUSR | stat.S_IWUSR)
-        with open(first, "rb") as a, open(other.Pack(), "rb") as b:
+        with open(first, "rb") as a, open(other.pack(), "rb") as b:
             self.assertEqual(a.read(), b.read())
 
     def test_a_bad_source_leaves_no_zip(self):
@@ -200,7 +200,7 @@ class PackTest(unittest.TestCase):
                 with open(os.path.join(self.tree.folder, "LICENSE"), "wb") as f:
                     f.write(content)
                 with self.assertRaisesRegex(pack_dist.PackError, "LICENSE"):
-                    self.tree.Pack()
+                    self.tree.pack()
                 self.assertFalse(os.path.exists(self.tree.out_dir))
 
 
@@ -218,20 +218,20 @@ class SigningTest(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.work)
 
-    def Pack(self, environment):
-        return self.tree.Pack("--sign-from-environment", "--sign-tool", self.tool,
+    def pack(self, environment):
+        return self.tree.pack("--sign-from-environment", "--sign-tool", self.tool,
                               environment=environment)
 
-    def Arguments(self):
+    def sign_arguments(self):
         with open(os.path.join(self.work, "sign-arguments")) as f:
             return f.read().splitlines()
 
     def test_packs_a_signed_copy_and_leaves_the_program(self):
-        entries = ReadEntries(self.Pack(self.environment))
+        entries = read_entries(self.pack(self.environment))
         self.assertEqual(entries[0][1], PROGRAM + b"SIGNED")
         with open(self.tree.program, "rb") as f:
             self.assertEqual(f.read(), PROGRAM)
-        arguments = self.Arguments()
+        arguments = self.sign_arguments()
         self.assertEqual(arguments[:4], ["--cert", "author.p12",
                                          "--password-file", "password.txt"])
         self.assertEqual(arguments[-1], self.tree.program)
@@ -243,24 +243,24 @@ class SigningTest(unittest.TestCase):
                       entries[-1][1].decode())
 
     def test_passes_the_time_stamp_server(self):
-        self.Pack(dict(self.environment, SIGN_TIMESTAMP_URL="http://ts.example"))
-        arguments = self.Arguments()
+        self.pack(dict(self.environment, SIGN_TIMESTAMP_URL="http://ts.example"))
+        arguments = self.sign_arguments()
         self.assertEqual(arguments[arguments.index("--timestamp-url") + 1],
                          "http://ts.example")
 
     def test_unsigned_without_a_certificate_or_the_flag(self):
         for name, pack in [
-            ("no SIGN_CERT", lambda: self.Pack({"SIGN_CERT": ""})),
-            ("no flag", lambda: self.tree.Pack("--sign-tool", self.tool,
+            ("no SIGN_CERT", lambda: self.pack({"SIGN_CERT": ""})),
+            ("no flag", lambda: self.tree.pack("--sign-tool", self.tool,
                                                environment=self.environment)),
         ]:
             with self.subTest(name):
-                self.assertEqual(ReadEntries(pack())[0][1], PROGRAM)
+                self.assertEqual(read_entries(pack())[0][1], PROGRAM)
                 self.assertFalse(os.path.exists(os.path.join(self.work, "sign-arguments")))
 
     def test_failed_signing_packs_nothing(self):
         with self.assertRaisesRegex(pack_dist.PackError, "signing"):
-            self.Pack(dict(self.environment, SIGN_CERT="refused.p12"))
+            self.pack(dict(self.environment, SIGN_CERT="refused.p12"))
         self.assertFalse(os.path.exists(self.tree.out_dir))
 
 
