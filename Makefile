@@ -37,7 +37,8 @@ analyze: sanitize win32 wine-tests
 
 win32: deps
 	@cmake -S . -B $(WIN32_DIR) --log-level=WARNING \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake $(CMAKE_ARGS)
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+	  -DLAUNCHER_DIST_DIR=$(abspath $(BUILD_DIR))/dist $(CMAKE_ARGS)
 	@cmake --build $(WIN32_DIR) -j $(JOBS)
 
 wine-tests: win32
@@ -67,7 +68,7 @@ clean:
 # Signs start.exe in place with the course author's certificate:
 #   make sign SIGN_CERT=author.p12 SIGN_PASSWORD_FILE=password.txt
 #             [SIGN_TIMESTAMP_URL=http://timestamp.example]
-.PHONY: bench fuzz sign
+.PHONY: bench dist fuzz sign
 SIGN_CERT ?=
 SIGN_PASSWORD_FILE ?=
 SIGN_TIMESTAMP_URL ?=
@@ -75,6 +76,14 @@ sign: win32
 	@tools/sign --cert "$(SIGN_CERT)" --password-file "$(SIGN_PASSWORD_FILE)" \
 	  $(if $(SIGN_TIMESTAMP_URL),--timestamp-url "$(SIGN_TIMESTAMP_URL)") \
 	  $(WIN32_DIR)/start.exe
+
+# The release zip, build/dist/orlavin-start-<version>.zip, and SHA256SUMS of
+# it beside; with SIGN_CERT (as for make sign) its start.exe is a signed
+# copy, and build/win32/start.exe stays as built.
+dist: win32
+	@SIGN_CERT="$(SIGN_CERT)" SIGN_PASSWORD_FILE="$(SIGN_PASSWORD_FILE)" \
+	  SIGN_TIMESTAMP_URL="$(SIGN_TIMESTAMP_URL)" \
+	  cmake --build $(WIN32_DIR) --target dist
 
 # start.exe against a minimal launcher under Wine; BENCH_RUNS=30 by default.
 BENCH_RUNS ?= 30

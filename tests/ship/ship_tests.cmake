@@ -27,3 +27,6 @@ add_test(NAME signing
   COMMAND ${ship_tests}/check-signing $<TARGET_FILE:start>
           $<TARGET_FILE:stand_in_environment>)
 set_tests_properties(signing PROPERTIES RESOURCE_LOCK wine-prefix TIMEOUT 180)
+
+# The release zip that holds it.
+include(${PROJECT_SOURCE_DIR}/tests/dist/dist_tests.cmake)

@@ -1,0 +1,31 @@
+# The release zip: `make dist` builds the target `dist`, which packs
+# start.exe, the guides and the licences with tools/pack-dist. The project
+# version names the zip and fills the guides, as it fills the version
+# resource. Signing comes from the SIGN_* variables of the environment the
+# target is built in (make dist passes those of make sign).
+find_program(DIST_PYTHON NAMES python3 REQUIRED)
+set(LAUNCHER_DIST_DIR "${PROJECT_BINARY_DIR}/dist" CACHE PATH
+    "Folder that make dist writes the release zip to")
+
+# The packer's command line, writing to out_dir; the tests pack with it too.
+function(dist_pack_command out out_dir)
+  set(${out}
+    ${DIST_PYTHON} ${PROJECT_SOURCE_DIR}/tools/pack-dist
+    --version ${PROJECT_VERSION}
+    --download-host ${LAUNCHER_DOWNLOAD_HOST}
+    --program $<TARGET_FILE:start>
+    --source-dir ${PROJECT_SOURCE_DIR}
+    --out-dir ${out_dir}
+    ${ARGN}
+    PARENT_SCOPE)
+endfunction()
+
+dist_pack_command(pack_release ${LAUNCHER_DIST_DIR} --sign-from-environment)
+# From the top of the tree, where make runs: a relative SIGN_CERT or
+# SIGN_PASSWORD_FILE means there what it means to make sign.
+add_custom_target(dist
+  COMMAND ${pack_release}
+  DEPENDS start
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+  COMMENT "Packing orlavin-start-${PROJECT_VERSION}.zip"
+  VERBATIM)

@@ -1,0 +1,268 @@
+#!/usr/bin/env python3
+"""Tests of tools/pack-dist on small fixture trees."""
+
+import hashlib
+import importlib.machinery
+import importlib.util
+import os
+import shutil
+import stat
+import struct
+import tempfile
+import textwrap
+import unittest
+import zipfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def load_packer():
+    path = os.path.join(ROOT, "tools", "pack-dist")
+    loader = importlib.machinery.SourceFileLoader("pack_dist", path)
+    spec = importlib.util.spec_from_loader("pack_dist", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
+
+
+pack_dist = load_packer()
+
+PROGRAM = b"MZ\x90\x00 not really a program \x00\xff"
+ENTRY_NAMES = ["start.exe", "ПРОЧТИ.txt", "README.txt", "LICENSE.txt",
+               "THIRD-PARTY-NOTICES.txt", "SHA256SUMS"]
+CHANGELOG = "# Changelog\n\n## [Unreleased]\n\n## [2.3.4] - 2027-02-05\n"
+SOURCES = {
+    "dist/guide.ru.txt": "Памятка @VERSION@\nhttp://@DOWNLOAD_HOST@/\n",
+    "dist/guide.en.txt": "Guide @VERSION@\nhttp://@DOWNLOAD_HOST@/\n",
+    "LICENSE": "MIT\n\nline\n",
+    "THIRD-PARTY-NOTICES.txt": "notices\n",
+    "CHANGELOG.md": CHANGELOG,
+}
+# A sign tool that records its arguments, one a line, and copies the
+# program with a mark appended to --out; it refuses the certificate
+# refused.p12.
+FAKE_SIGN_TOOL = textwrap.dedent("""\
+    #!/bin/sh
+    printf '%s\\n' "$@" >"$(dirname "$0")/sign-arguments"
+    [ "$2" = refused.p12 ] && exit 2
+    while [ $# -gt 1 ]; do
+      [ "$1" = --out ] && out=$2
+      shift
+    done
+    { cat "$1"; printf SIGNED; } >"$out"
+    """)
+
+
+class Tree:
+    """A source tree and a program in a folder of their own."""
+
+    def __init__(self, folder, sources=None):
+        self.folder = folder
+        for name, text in (sources or SOURCES).items():
+            path = os.path.join(folder, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8", newline="") as f:
+                f.write(text)
+        self.program = os.path.join(folder, "start.exe")
+        with open(self.program, "wb") as f:
+            f.write(PROGRAM)
+        self.out_dir = os.path.join(folder, "out")
+
+    def arguments(self, *extra):
+        return pack_dist.parse_arguments([
+            "--version", "2.3.4", "--download-host", "soft.school.example",
+            "--program", self.program, "--source-dir", self.folder,
+            "--out-dir", self.out_dir, *extra])
+
+    def pack(self, *extra, environment=None):
+        return pack_dist.pack(self.arguments(*extra), environment or {})
+
+
+def read_entries(path):
+    with zipfile.ZipFile(path) as archive:
+        return [(info, archive.read(info)) for info in archive.infolist()]
+
+
+class WindowsTextTest(unittest.TestCase):
+    VALUES = {"@VERSION@": "1.2.3", "@DOWNLOAD_HOST@": "h.example"}
+
+    def test_converts(self):
+        cases = [
+            # (name, source, expected bytes after the byte-order mark)
+            ("line ends", "a\nb\n\nc\n", b"a\r\nb\r\n\r\nc\r\n"),
+            ("no final line end", "a\nb", b"a\r\nb"),
+            ("placeholders", "v@VERSION@ @DOWNLOAD_HOST@ @VERSION@\n",
+             b"v1.2.3 h.example 1.2.3\r\n"),
+            ("Cyrillic", "Папка курса\n", "Папка курса\r\n".encode("utf-8")),
+            ("a lone @ is text", "mail@host, a@b@\n", b"mail@host, a@b@\r\n"),
+        ]
+        for name, source, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(
+                    pack_dist.windows_text(source, self.VALUES, name),
+                    b"\xef\xbb\xbf" + expected)
+
+    def test_refuses(self):
+        cases = [
+            # (name, source, words of the error)
+            ("CR LF source", "a\r\nb\n", "carriage return"),
+            ("bare CR", "a\rb\n", "carriage return"),
+            ("mark in source", "\ufeffa\n", "byte-order mark"),
+            ("unknown placeholder", "@VERSON@\n", "@VERSON@"),
+        ]
+        for name, source, words in cases:
+            with self.subTest(name):
+                with self.assertRaisesRegex(pack_dist.PackError, words):
+                    pack_dist.windows_text(source, self.VALUES, name)
+
+
+class ReleaseDateTest(unittest.TestCase):
+    def test_takes_the_version_heading(self):
+        text = "## [Unreleased]\n## [1.1.0] - 2027-03-04\n## [1.0.0] - 2026-12-19\n"
+        self.assertEqual(pack_dist.release_date(text, "1.0.0"), (2026, 12, 19))
+        self.assertEqual(pack_dist.release_date(text, "1.1.0"), (2027, 3, 4))
+
+    def test_refuses_a_version_without_dated_heading(self):
+        for name, text in [
+            ("absent", "## [Unreleased]\n## [0.9.0] - 2026-01-01\n"),
+            ("no date", "## [1.0.0]\n"),
+            ("a prefix of another", "## [1.0.0.1] - 2026-12-19\n"),
+            ("in prose", "see [1.0.0] - 2026-12-19\n"),
+        ]:
+            with self.subTest(name):
+                with self.assertRaises(pack_dist.PackError):
+                    pack_dist.release_date(text, "1.0.0")
+
+
+class PackTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp()
+        self.tree = Tree(os.path.join(self.work, "tree"))
+
+    def tearDown(self):
+        shutil.rmtree(self.work)
+
+    def test_entries_in_order_with_their_bytes(self):
+        entries = read_entries(self.tree.pack())
+        self.assertEqual([info.filename for info, _ in entries], ENTRY_NAMES)
+        self.assertEqual(entries[0][1], PROGRAM)
+        self.assertEqual(entries[1][1].decode("utf-8-sig"),
+                         "Памятка 2.3.4\r\nhttp://soft.school.example/\r\n")
+        self.assertEqual(entries[3][1], b"\xef\xbb\xbfMIT\r\n\r\nline\r\n")
+
+    def test_sums_list_every_other_entry(self):
+        entries = read_entries(self.tree.pack())
+        expected = "".join(f"{hashlib.sha256(data).hexdigest()}  {info.filename}\n"
+                           for info, data in entries[:-1])
+        self.assertEqual(entries[-1][1].decode("utf-8"), expected)
+
+    def test_sums_of_the_zip_beside_it(self):
+        path = self.tree.pack()
+        self.assertEqual(os.path.basename(path), "orlavin-start-2.3.4.zip")
+        with open(path, "rb") as f:
+            digest = hashlib.sha256(f.read()).hexdigest()
+        with open(os.path.join(self.tree.out_dir, "SHA256SUMS"), encoding="utf-8") as f:
+            self.assertEqual(f.read(), f"{digest}  orlavin-start-2.3.4.zip\n")
+
+    def test_every_entry_alike(self):
+        path = self.tree.pack()
+        with open(path, "rb") as f:
+            raw = f.read()
+        for info, _ in read_entries(path):
+            with self.subTest(info.filename):
+                self.assertEqual(info.date_time, (2027, 2, 5, 0, 0, 0))
+                self.assertEqual(info.create_system, 0)
+                self.assertEqual(info.external_attr, 0x20)
+                self.assertEqual(info.compress_type, zipfile.ZIP_DEFLATED)
+                self.assertEqual(info.extra, b"")
+                # zipfile reads the central directory's flags; the local
+                # header has its own, which Windows' unpacker may read.
+                self.assertTrue(info.flag_bits & 0x800)
+                local_flags, = struct.unpack_from("<H", raw, info.header_offset + 6)
+                self.assertTrue(local_flags & 0x800)
+                name_length, = struct.unpack_from("<H", raw, info.header_offset + 26)
+                self.assertEqual(raw[info.header_offset + 30:][:name_length],
+                                 info.filename.encode("utf-8"))
+
+    def test_same_bytes_from_another_folder_and_times(self):
+        first = self.tree.pack()
+        other = Tree(os.path.join(self.work, "elsewhere", "deeper"))
+        for root, _, files in os.walk(other.folder):
+            for name in files:
+                os.utime(os.path.join(root, name), (86400, 86400))
+                os.chmod(os.path.join(root, name), stat.S_IRUSR | stat.S_IWUSR)
+        with open(first, "rb") as a, open(other.pack(), "rb") as b:
+            self.assertEqual(a.read(), b.read())
+
+    def test_a_bad_source_leaves_no_zip(self):
+        for name, content in [("CR LF", b"MIT\r\n"), ("not UTF-8", b"MIT \xa9\n")]:
+            with self.subTest(name):
+                with open(os.path.join(self.tree.folder, "LICENSE"), "wb") as f:
+                    f.write(content)
+                with self.assertRaisesRegex(pack_dist.PackError, "LICENSE"):
+                    self.tree.pack()
+                self.assertFalse(os.path.exists(self.tree.out_dir))
+
+
+class SigningTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp()
+        self.tree = Tree(os.path.join(self.work, "tree"))
+        self.tool = os.path.join(self.work, "sign")
+        with open(self.tool, "w") as f:
+            f.write(FAKE_SIGN_TOOL)
+        os.chmod(self.tool, 0o755)
+        self.environment = {"SIGN_CERT": "author.p12",
+                            "SIGN_PASSWORD_FILE": "password.txt"}
+
+    def tearDown(self):
+        shutil.rmtree(self.work)
+
+    def pack(self, environment):
+        return self.tree.pack("--sign-from-environment", "--sign-tool", self.tool,
+                              environment=environment)
+
+    def sign_arguments(self):
+        with open(os.path.join(self.work, "sign-arguments")) as f:
+            return f.read().splitlines()
+
+    def test_packs_a_signed_copy_and_leaves_the_program(self):
+        entries = read_entries(self.pack(self.environment))
+        self.assertEqual(entries[0][1], PROGRAM + b"SIGNED")
+        with open(self.tree.program, "rb") as f:
+            self.assertEqual(f.read(), PROGRAM)
+        arguments = self.sign_arguments()
+        self.assertEqual(arguments[:4], ["--cert", "author.p12",
+                                         "--password-file", "password.txt"])
+        self.assertEqual(arguments[-1], self.tree.program)
+        out = arguments[arguments.index("--out") + 1]
+        self.assertNotEqual(os.path.realpath(out), os.path.realpath(self.tree.program))
+        self.assertNotIn("--timestamp-url", arguments)
+        # The sums are of what is packed.
+        self.assertIn(hashlib.sha256(PROGRAM + b"SIGNED").hexdigest(),
+                      entries[-1][1].decode())
+
+    def test_passes_the_time_stamp_server(self):
+        self.pack(dict(self.environment, SIGN_TIMESTAMP_URL="http://ts.example"))
+        arguments = self.sign_arguments()
+        self.assertEqual(arguments[arguments.index("--timestamp-url") + 1],
+                         "http://ts.example")
+
+    def test_unsigned_without_a_certificate_or_the_flag(self):
+        for name, pack in [
+            ("no SIGN_CERT", lambda: self.pack({"SIGN_CERT": ""})),
+            ("no flag", lambda: self.tree.pack("--sign-tool", self.tool,
+                                               environment=self.environment)),
+        ]:
+            with self.subTest(name):
+                self.assertEqual(read_entries(pack())[0][1], PROGRAM)
+                self.assertFalse(os.path.exists(os.path.join(self.work, "sign-arguments")))
+
+    def test_failed_signing_packs_nothing(self):
+        with self.assertRaisesRegex(pack_dist.PackError, "signing"):
+            self.pack(dict(self.environment, SIGN_CERT="refused.p12"))
+        self.assertFalse(os.path.exists(self.tree.out_dir))
+
+
+if __name__ == "__main__":
+    unittest.main()
