@@ -4,10 +4,11 @@
 
 #include "bench/start_and_wait.h"
 #include "environment/program_arguments.h"
+#include "platform/lean_program.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+LEAN_PROGRAM_ENTRY StartLauncher() {
   char* line = GetCommandLineA();
   // CreateProcessA may write to the line, so it gets our own copy's tail.
   line += ArgumentsAfterProgram(line) - line;
-  return StartAndWait(line);
+  ExitProcess(static_cast<UINT>(StartAndWait(line)));
 }

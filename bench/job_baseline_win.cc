@@ -8,6 +8,7 @@
 
 #include "bench/start_and_wait.h"
 #include "launcher/environment_contract.h"
+#include "platform/lean_program.h"
 #include "platform/win_handles.h"
 
 namespace {
@@ -15,10 +16,8 @@ namespace {
 // The most CreateProcessA takes, the closing NUL included.
 constexpr DWORD LineSize = 32767;
 
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  static char line[LineSize];
+int Launch() {
+  ZEROED_AT_LOAD static char line[LineSize];
   HKEY opened = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, OpenCommandKey, 0, KEY_QUERY_VALUE,
                     &opened) != ERROR_SUCCESS)
@@ -30,7 +29,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                        reinterpret_cast<BYTE*>(line), &size) != ERROR_SUCCESS)
     return 2;
   // The value's size counts its NUL when it has one.
-  std::size_t length = strnlen(line, size);
+  std::size_t length = 0;
+  while (length < size && line[length] != '\0') ++length;
 
   char folder[MAX_PATH] = "";
   const DWORD folderLength = GetModuleFileNameA(nullptr, folder, MAX_PATH);
@@ -49,3 +49,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   append(LaunchSwitches, sizeof LaunchSwitches);  // with its NUL
   return StartAndWait(line);
 }
+
+}  // namespace
+
+LEAN_PROGRAM_ENTRY StartLauncher() { ExitProcess(static_cast<UINT>(Launch())); }

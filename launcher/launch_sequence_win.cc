@@ -10,16 +10,10 @@
 #include "platform/debugger_output.h"
 #include "platform/dll_search.h"
 #include "platform/error_report.h"
+#include "platform/lean_program.h"
 #include "platform/message_dialog.h"
 #include "platform/module_path.h"
 #include "platform/win_handles.h"
-
-// The system calls the entry with the stack aligned to four bytes only.
-#if defined(__GNUC__)
-#define ENTRY_POINT __attribute__((force_align_arg_pointer))
-#else
-#define ENTRY_POINT
-#endif
 
 namespace {
 
@@ -103,7 +97,7 @@ unsigned long RunAndWait(const std::string& commandLine,
 // reads no arguments, has nothing to construct before it runs (the link map
 // check sees to that) and nothing to clean up after. It leaves as the error
 // box does, through ExitProcess.
-extern "C" ENTRY_POINT void WINAPI StartLauncher() {
+LEAN_PROGRAM_ENTRY StartLauncher() {
   // Before anything is loaded on demand, the dialogs' libraries included.
   ProtectDllSearch();
   ReportFaultsInTheErrorBox();

@@ -6,6 +6,7 @@
 #include "platform/debugger_line.h"
 #include "platform/error_report.h"
 #include "platform/fixed_text.h"
+#include "platform/lean_program.h"
 #include "platform/module_path.h"
 
 #if defined(_MSC_VER)
@@ -15,15 +16,6 @@
 #else
 #define NOINLINE __attribute__((noinline))
 #define RETURN_ADDRESS() __builtin_return_address(0)
-#endif
-
-// With -fdata-sections GCC gives each zeroed variable a section of its own,
-// which the PE linker stores in the file in full; these are put in .bss,
-// which takes no room there.
-#if defined(__GNUC__)
-#define ZEROED_AT_LOAD __attribute__((section(".bss")))
-#else
-#define ZEROED_AT_LOAD
 #endif
 
 namespace {
