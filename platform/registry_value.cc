@@ -10,14 +10,10 @@ RegistryText DecodeValueText(const RegistryValueRead& read) {
 
 std::string RegistryErrorMessage(RegistryTextOutcome outcome,
                                  const std::string& valueName) {
-  switch (outcome) {
-    case RegistryTextOutcome::FetchFailed:
-      return "Failed to get data for '" + valueName + "'";
-    case RegistryTextOutcome::NotText:
-      return "Invalid data type for '" + valueName + "'";
-    case RegistryTextOutcome::Absent:
-    case RegistryTextOutcome::Text:
-      break;
-  }
-  return std::string();
+  const char* const before =
+      outcome == RegistryTextOutcome::FetchFailed ? "Failed to get data for '"
+      : outcome == RegistryTextOutcome::NotText   ? "Invalid data type for '"
+                                                  : nullptr;
+  if (!before) return std::string();
+  return before + valueName + "'";
 }
