@@ -23,6 +23,11 @@ add_test(NAME reproducible_build
 set_tests_properties(reproducible_build PROPERTIES TIMEOUT 300)
 
 # Tests that run Windows programs share the Wine prefix and its registry.
+add_test(NAME error_address
+  COMMAND ${ship_tests}/check-error-address $<TARGET_FILE:start>
+          $<TARGET_FILE_DIR:start>/start.map)
+set_tests_properties(error_address PROPERTIES
+  RESOURCE_LOCK wine-prefix TIMEOUT 120)
 add_test(NAME signing
   COMMAND ${ship_tests}/check-signing $<TARGET_FILE:start>
           $<TARGET_FILE:stand_in_environment>)
