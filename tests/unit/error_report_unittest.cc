@@ -82,7 +82,7 @@ TEST(AppendHexTest, PadsToTheMinimumAndGrowsPastIt) {
 // A report longer than the room keeps what fits, and its closing NUL.
 TEST(FixedTextTest, DropsWhatDoesNotFit) {
   FixedText<char, 8> text;
-  text.Append("Exception");
+  AppendText(text, "Exception");
   EXPECT_EQ(text.size(), 7u);
   EXPECT_STREQ(text.c_str(), "Excepti");
   text.push_back('x');
