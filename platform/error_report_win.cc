@@ -72,8 +72,10 @@ void ReportFatalError(const char* className, const char* message,
   reporting = true;
   // The module that holds the address, with the offset from its base; an
   // address that no module holds is given as it is, beside the program.
+  // A null address names the program itself to GetModuleHandleExW.
   HMODULE module = nullptr;
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+  if (!address ||
+      !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                           static_cast<LPCWSTR>(address), &module))
     module = nullptr;

@@ -1,7 +1,8 @@
 // Ends in the error box the ways start.exe can besides the registry error,
 // for the tests to read the box: built and linked as start.exe is, with
 // its error report and its replacements of the C++ library's helpers.
-//   error_report_probe fault-in-library | out-of-memory | range-check
+//   error_report_probe fault-in-library | fault-at-null | out-of-memory |
+//                      range-check
 #include <windows.h>
 
 #include <new>
@@ -21,6 +22,12 @@ void FaultInALibrary() {
           GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "memmove")));
   static const char text[] = "text";
   if (moveMemory) moveMemory(nullptr, text, sizeof text);
+}
+
+// A call through a null pointer: no module holds the faulting address.
+void FaultAtNull() {
+  void (*volatile nowhere)() = nullptr;
+  nowhere();
 }
 
 // More than a 32-bit process can have in one piece.
@@ -48,6 +55,7 @@ LEAN_PROGRAM_ENTRY StartLauncher() {
   ReportFaultsInTheErrorBox();
   const std::wstring line = GetCommandLineW();
   if (Asks(line, L"fault-in-library")) FaultInALibrary();
+  if (Asks(line, L"fault-at-null")) FaultAtNull();
   if (Asks(line, L"out-of-memory")) RunOutOfMemory();
   if (Asks(line, L"range-check")) FailARangeCheck();
   ExitProcess(0);  // nothing failed
