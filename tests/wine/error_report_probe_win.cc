@@ -27,7 +27,8 @@ void FaultInALibrary() {
 // A call through a null pointer: no module holds the faulting address.
 void FaultAtNull() {
   void (*volatile nowhere)() = nullptr;
-  nowhere();
+  // cppcheck-suppress nullPointer
+  nowhere();  // NOLINT(clang-analyzer-core.CallAndMessage): the fault
 }
 
 // More than a 32-bit process can have in one piece.
@@ -38,7 +39,8 @@ void RunOutOfMemory() {
 
 void FailARangeCheck() {
   const std::string empty;
-  volatile char c = empty.at(5);
+  // cppcheck-suppress containerOutOfBounds
+  volatile char c = empty.at(5);  // the failed check
   static_cast<void>(c);
 }
 
