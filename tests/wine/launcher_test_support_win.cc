@@ -266,8 +266,19 @@ std::vector<ControlSeen> ChildControls(HWND dialog) {
 }
 
 void PressKeys(HWND target, const std::vector<WORD>& keys) {
+  // A console that holds the foreground (reported of hosted Windows) would
+  // take the keys: joined to its input, this thread may hand it on.
+  const DWORD own = GetCurrentThreadId();
+  const DWORD holder = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+  const bool joined =
+      holder != 0 && holder != own && AttachThreadInput(own, holder, TRUE);
   SetForegroundWindow(target);
+  if (joined) AttachThreadInput(own, holder, FALSE);
   Sleep(100);
+  if (GetForegroundWindow() != target)
+    std::printf(
+        "[   NOTE   ] the dialog is not in the foreground; the keys "
+        "may go astray\n");
   std::vector<INPUT> inputs;
   for (const WORD key : keys) {
     INPUT input{};
