@@ -369,6 +369,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WritesNothingTest,
 
 // Kept exactly: the environment starts at normal priority in a console of
 // its own. Its console build has a console window only when given one.
+// Wine 8 starts every process at normal priority, so only Windows shows a
+// wrong priority class here.
 TEST_F(LauncherTest, EnvironmentStartsAtNormalPriorityInAConsoleOfItsOwn) {
   ASSERT_TRUE(WriteCommand(
       "\"" + Ansi(ProductFolder() + L"\\stand_in_environment_console.exe") +
