@@ -9,9 +9,12 @@
 //   STANDIN_EXIT=N          end with exit code N
 //   STANDIN_LOAD_LIBRARY=NAME  load the DLL NAME as the default search finds
 //                           it and record where it came from
+// It always records its priority class and whether it has a console window
+// of its own (its console build tells a new console from none).
 // "/register" and "/unregister" write or remove the machine-wide association.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -117,11 +120,20 @@ std::string LoadedLibraryPath(const std::string& name) {
   return path;
 }
 
+std::string Hex(DWORD value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(value));
+  return text;
+}
+
 std::string Received() {
-  std::string received = "command-line=" + std::string(GetCommandLineA()) +
-                         "\ncurrent-directory=" + CurrentDirectory() +
-                         "\nmarker=" + Variable("STANDIN_MARKER") +
-                         "\ndll-directory=" + DllDirectory() + "\n";
+  std::string received =
+      "command-line=" + std::string(GetCommandLineA()) +
+      "\ncurrent-directory=" + CurrentDirectory() +
+      "\nmarker=" + Variable("STANDIN_MARKER") +
+      "\ndll-directory=" + DllDirectory() +
+      "\npriority-class=" + Hex(GetPriorityClass(GetCurrentProcess())) +
+      "\nconsole-window=" + (GetConsoleWindow() ? "1" : "0") + "\n";
   if (!Variable("STANDIN_LOAD_LIBRARY").empty())
     received += "library-loaded=" +
                 LoadedLibraryPath(Variable("STANDIN_LOAD_LIBRARY")) + "\n";

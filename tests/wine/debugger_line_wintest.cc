@@ -3,6 +3,7 @@
 // debugger and reads what OutputDebugString hands it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <regex>
 #include <thread>
@@ -17,8 +18,8 @@ constexpr DWORD DebugEventWaitMs = 100;
 constexpr std::size_t LongLineLength = 40000;
 
 struct DebuggedRun {
-  bool Exited = false;
-  DWORD ExitCode = 0;
+  bool Exited = false;  // by itself, before the time ran out
+  DWORD ExitCode = ExitCodeNeverSeen;
   std::vector<std::string> Lines;  // those beginning with LinePrefix
 };
 
@@ -37,6 +38,8 @@ class Debugger {
   }
 
   DWORD ProcessId() { return processId_.get_future().get(); }
+  // The lines received so far; the process waits while one is collected.
+  std::size_t LinesSoFar() const { return linesSoFar_; }
   DebuggedRun Wait() {
     thread_.join();
     return run_;
@@ -58,11 +61,15 @@ class Debugger {
     const ProcessHandles process(started);
     processId_.set_value(started.dwProcessId);
     const DWORD start = GetTickCount();
-    while (!run_.Exited) {
+    bool ended = false;
+    bool terminated = false;
+    while (!ended) {
       DEBUG_EVENT event{};
       if (!WaitForDebugEvent(&event, DebugEventWaitMs)) {
-        if (GetTickCount() - start > timeoutMs)
+        if (GetTickCount() - start > timeoutMs) {
+          terminated = true;
           TerminateProcess(process.Process.get(), 255);
+        }
         continue;
       }
       DWORD continueStatus = DBG_CONTINUE;
@@ -85,8 +92,9 @@ class Debugger {
             continueStatus = DBG_EXCEPTION_NOT_HANDLED;
           break;
         case EXIT_PROCESS_DEBUG_EVENT:
-          run_.ExitCode = event.u.ExitProcess.dwExitCode;
-          run_.Exited = true;
+          ended = true;
+          run_.Exited = !terminated;
+          if (!terminated) run_.ExitCode = event.u.ExitProcess.dwExitCode;
           break;
         default:
           break;
@@ -104,16 +112,23 @@ class Debugger {
     text.resize(read);
     text.resize(text.find('\0') == std::string::npos ? text.size()
                                                      : text.find('\0'));
-    if (text.rfind(LinePrefix, 0) == 0) run_.Lines.push_back(text);
+    if (text.rfind(LinePrefix, 0) == 0) {
+      run_.Lines.push_back(text);
+      ++linesSoFar_;
+    }
   }
 
   DebuggedRun run_;
+  std::atomic<std::size_t> linesSoFar_{0};
   std::promise<DWORD> processId_;
   std::thread thread_;
 };
 
 // The association a case writes before the launcher runs.
 enum class Registered { Nothing, KeyOnly, Command, Dword };
+
+// When the line comes, for an outcome with a dialog.
+enum class Dialog { None, LineAfter, LineBefore };
 
 constexpr char CourseFolderPlaceholder[] = "{course}";
 constexpr char StandInPlaceholder[] = "{stand-in}";
@@ -122,7 +137,7 @@ struct DebuggerLineCase {
   const char* name;
   Registered registered;
   std::string command;  // StandInPlaceholder stands for the stand-in
-  bool dialogShown;
+  Dialog dialog;
   DWORD exitCode;
   // The whole line as a pattern, after the placeholders are replaced.
   std::string expected;
@@ -135,31 +150,31 @@ const std::string AssociationLine =
     "\\\\command";
 
 const DebuggerLineCase DebuggerLineCases[] = {
-    {"AssociationMissing", Registered::Nothing, "", true, 2,
+    {"AssociationMissing", Registered::Nothing, "", Dialog::LineAfter, 2,
      AssociationLine +
          " is missing, the environment is not installed; the install "
          "notice was shown\n"},
-    {"KeyWithoutDefaultValue", Registered::KeyOnly, "", false, 2,
+    {"KeyWithoutDefaultValue", Registered::KeyOnly, "", Dialog::None, 2,
      AssociationLine + " names no program to start \\(\"\"\\); nothing was "
                        "started\n"},
-    {"BlankCommand", Registered::Command, "   ", false, 2,
+    {"BlankCommand", Registered::Command, "   ", Dialog::None, 2,
      AssociationLine + " names no program to start \\(\"   \"\\); nothing was "
                        "started\n"},
-    {"LineTooLong", Registered::Command, "{stand-in}", false, 2,
+    {"LineTooLong", Registered::Command, "{stand-in}", Dialog::None, 2,
      "start\\.exe: the command line is 40000 characters long, process "
      "creation takes fewer than 32767; nothing was started\n",
      LongLineLength},
     // Windows gives ERROR_PATH_NOT_FOUND for the missing folder, Wine
     // ERROR_FILE_NOT_FOUND.
     {"FailedStart", Registered::Command, "\"C:\\no such folder\\env.exe\"",
-     false, 2,
+     Dialog::None, 2,
      "start\\.exe: the environment did not start, error [23]: \"C:\\\\no such "
      "folder\\\\env\\.exe\" \"{course}\\\\main\\\\main\\.prj\" /NoTitle "
      "/NoMenu /NoStatus /NoTools /run\n"},
-    {"RegistryError", Registered::Dword, "", true, 1,
+    {"RegistryError", Registered::Dword, "", Dialog::LineBefore, 1,
      "start\\.exe: Exception ERegistryException in module start\\.exe at "
      "[0-9A-F]{8}\\. Invalid data type for ''\\.\n"},
-    {"Started", Registered::Command, "{stand-in}", false, 0,
+    {"Started", Registered::Command, "{stand-in}", Dialog::None, 0,
      "start\\.exe: started {stand-in} \"{course}\\\\main\\\\main\\.prj\" "
      "/NoTitle /NoMenu /NoStatus /NoTools /run\n"},
 };
@@ -208,9 +223,14 @@ TEST_P(DebuggerLineTest, WritesOneLineForTheOutcome) {
   Debugger debugger(LayOutCourse(folder), scratch_.Path(), ExitTimeoutMs);
   const DWORD id = debugger.ProcessId();
   ASSERT_NE(id, 0u) << "start.exe did not start";
-  if (c.dialogShown) {
+  if (c.dialog != Dialog::None) {
     HWND dialog = WaitForDialog(id, ExitTimeoutMs);
     EXPECT_NE(dialog, nullptr);
+    // The process is held while its line is collected, so a line written
+    // before the dialog is in by the time the dialog shows.
+    EXPECT_EQ(debugger.LinesSoFar(), c.dialog == Dialog::LineBefore ? 1u : 0u)
+        << (c.dialog == Dialog::LineBefore ? "no line before the dialog"
+                                           : "a line before the dialog");
     if (dialog) PressKeys(dialog, {VK_RETURN});
   }
   const DebuggedRun run = debugger.Wait();

@@ -174,7 +174,9 @@ TEST_P(EnvironmentSearchTest, EnvironmentStartsWithTheDefaultSearch) {
   const std::wstring launcher = LayOutCourse(scratch_.Path() + L"\\Course",
                                              L"start.exe", GetParam().launcher);
 
-  EXPECT_EQ(WaitWatchingWindows(Launch(launcher), ExitTimeoutMs).ExitCode, 0u);
+  const ExitSeen seen = WaitWatchingWindows(Launch(launcher), ExitTimeoutMs);
+  EXPECT_TRUE(seen.Exited);
+  EXPECT_EQ(seen.ExitCode, 0u);
 
   auto record = ReadRecord(record_, 2000);
   EXPECT_EQ(Lower(Wide(record["library-loaded"])), Lower(probe));

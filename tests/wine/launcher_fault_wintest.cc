@@ -134,6 +134,35 @@ TEST_P(LauncherLongLineTest, StartsOnlyALineProcessCreationTakes) {
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherLongLineTest,
                          testing::ValuesIn(LongLineCases), CaseName());
 
+// Process creation counts the line in UTF-16 units, and so does the
+// launcher: a line of double-byte letters past the limit in bytes but not
+// in characters starts.
+TEST_F(LauncherTest, LineLongInBytesButNotInCharactersStarts) {
+  if (GetACP() != 932 && GetACP() != 936)
+    GTEST_SKIP() << "needs a double-byte ANSI code page (932 or 936), where "
+                    "bytes and UTF-16 units differ; this one is "
+                 << GetACP() << ". Under Wine the ja_JP run has 932";
+  const std::string letter = Ansi(L"\x4E00");
+  ASSERT_EQ(letter.size(), 2u);
+  std::string command = StandInCommand() + " ";
+  while (command.size() < CommandLineLimit + 8000) command += letter;
+  const std::wstring folder = scratch_.Path() + L"\\Course";
+  const std::string line = ExpectedLine(command, folder);
+  ASSERT_LT(Wide(line).size(), CommandLineLimit);
+  ASSERT_TRUE(WriteCommand(command));
+  DoNotWait();
+
+  const ExitSeen seen =
+      WaitWatchingWindows(Launch(LayOutCourse(folder)), ExitTimeoutMs);
+
+  EXPECT_TRUE(seen.Exited);
+  EXPECT_EQ(seen.ExitCode, 0u);
+  EXPECT_TRUE(EnvironmentStarted())
+      << "a line of " << line.size() << " bytes and " << Wide(line).size()
+      << " characters was not started";
+  EXPECT_EQ(ReadRecord(record_, 2000)["command-line"], line);
+}
+
 // As when the student ends the environment from the task manager.
 TEST_F(LauncherTest, EndsAtOnceWhenTheEnvironmentIsKilled) {
   const RunningCourse course = StartCourseAndOpenEnvironment(PROCESS_TERMINATE);

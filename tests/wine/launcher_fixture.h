@@ -86,9 +86,8 @@ class LauncherTest : public testing::Test {
     course.Launcher = Launch(LayOutCourse(scratch_.Path() + L"\\Course"));
     auto record = ReadRecord(record_, ExitTimeoutMs);
     EXPECT_FALSE(record.empty()) << "the environment never recorded";
-    if (!record.empty())
-      course.Environment.reset(
-          OpenProcess(rights, FALSE, std::stoul(record["process-id"])));
+    if (const DWORD id = record.empty() ? 0 : ProcessIdIn(record))
+      course.Environment.reset(OpenProcess(rights, FALSE, id));
     return course;
   }
 

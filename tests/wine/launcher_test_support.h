@@ -16,9 +16,21 @@
 std::string Ansi(const std::wstring& text);
 std::wstring Wide(const std::string& text);
 
-// The folder of the shipped build: start.exe, the stand-in and any other
-// program or DLL the product build makes (LAUNCHER_PRODUCT_DIR).
+// The folder of the programs under test: start.exe, the stand-in and the
+// planted DLL. The one LAUNCHER_TEST_PROGRAMS names, else this program's own
+// (as in the bundle for Windows, where they lie side by side).
 std::wstring ProductFolder();
+
+// Whether this runs under Wine rather than on Windows.
+bool RunsUnderWine();
+
+// A process id from a record's field; 0, with a failure that shows the
+// record, when the field holds none.
+DWORD ProcessIdIn(const std::map<std::string, std::string>& record,
+                  const std::string& field = "process-id");
+
+// The record as it was read, for failure messages.
+std::string Shown(const std::map<std::string, std::string>& record);
 
 // A new empty folder under the temporary folder, removed with all it holds.
 class ScratchFolder {
@@ -46,9 +58,12 @@ ProcessHandles StartProcess(const std::wstring& program,
                             const std::wstring& arguments,
                             const std::wstring& currentDirectory);
 
+// No launcher ends with this code; a test still seeing it never saw an exit.
+inline constexpr DWORD ExitCodeNeverSeen = 0xDEADBEEF;
+
 struct ExitSeen {
-  bool Exited = false;
-  DWORD ExitCode = 0;
+  bool Exited = false;  // by itself, before the time ran out
+  DWORD ExitCode = ExitCodeNeverSeen;
   bool WindowShown = false;  // a visible top-level window of the process
 };
 
@@ -86,8 +101,16 @@ std::set<std::wstring> LoadedModules(DWORD processId);
 // The same names, each with the full path it was loaded from.
 std::map<std::wstring, std::wstring> LoadedModulePaths(DWORD processId);
 
-// Keys and values below root\path, as one text, to compare before and after.
-std::string RegistrySnapshot(HKEY root, const std::wstring& path);
+// Keys and values below root\path down to levels of subkeys, as one text of
+// lines, to compare before and after.
+inline constexpr int EveryLevel = 1 << 30;
+std::string RegistrySnapshot(HKEY root, const std::wstring& path,
+                             int levels = EveryLevel);
 
-// Names, sizes and times of all files below folder, as one text.
-std::string FolderSnapshot(const std::wstring& folder);
+// Names, sizes and times of the files below folder down to levels of
+// subfolders, as one text of lines.
+std::string FolderSnapshot(const std::wstring& folder, int levels = EveryLevel);
+
+// The lines only one of two snapshots holds, each marked "-" (only before)
+// or "+" (only after); "" when they are the same.
+std::string Differences(const std::string& before, const std::string& after);

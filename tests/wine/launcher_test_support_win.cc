@@ -1,8 +1,10 @@
 #include <windows.h>
+#include <gtest/gtest.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "tests/wine/launcher_test_support.h"
 
@@ -94,11 +96,50 @@ std::wstring Wide(const std::string& text) {
 }
 
 std::wstring ProductFolder() {
-  // Given as a host path behind Z:; the long-path form below needs
-  // backslashes.
-  std::wstring folder = Wide(LAUNCHER_PRODUCT_FOLDER);
+  wchar_t given[MAX_PATH] = L"";
+  const DWORD length =
+      GetEnvironmentVariableW(L"LAUNCHER_TEST_PROGRAMS", given, MAX_PATH);
+  std::wstring folder;
+  if (length > 0 && length < MAX_PATH) {
+    folder = given;
+  } else {
+    wchar_t own[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    folder = own;
+    folder.resize(folder.rfind(L'\\'));
+  }
+  // The Wine side may give a host path behind Z:; the long-path form below
+  // needs backslashes.
   std::replace(folder.begin(), folder.end(), L'/', L'\\');
+  while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
   return folder;
+}
+
+bool RunsUnderWine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") !=
+         nullptr;
+}
+
+std::string Shown(const std::map<std::string, std::string>& record) {
+  if (record.empty()) return "(no record)";
+  std::string shown;
+  for (const auto& field : record)
+    shown += "\n  " + field.first + "=" + field.second;
+  return shown;
+}
+
+DWORD ProcessIdIn(const std::map<std::string, std::string>& record,
+                  const std::string& field) {
+  const auto found = record.find(field);
+  const std::string digits = found == record.end() ? "" : found->second;
+  if (digits.empty() ||
+      digits.find_first_not_of("0123456789") != std::string::npos ||
+      digits.size() > 10) {
+    ADD_FAILURE() << "no process id in " << field
+                  << "; the record:" << Shown(record);
+    return 0;
+  }
+  return static_cast<DWORD>(std::strtoul(digits.c_str(), nullptr, 10));
 }
 
 ScratchFolder::ScratchFolder() {
@@ -225,8 +266,19 @@ std::vector<ControlSeen> ChildControls(HWND dialog) {
 }
 
 void PressKeys(HWND target, const std::vector<WORD>& keys) {
+  // A console that holds the foreground (reported of hosted Windows) would
+  // take the keys: joined to its input, this thread may hand it on.
+  const DWORD own = GetCurrentThreadId();
+  const DWORD holder = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+  const bool joined =
+      holder != 0 && holder != own && AttachThreadInput(own, holder, TRUE);
   SetForegroundWindow(target);
+  if (joined) AttachThreadInput(own, holder, FALSE);
   Sleep(100);
+  if (GetForegroundWindow() != target)
+    std::printf(
+        "[   NOTE   ] the dialog is not in the foreground; the keys "
+        "may go astray\n");
   std::vector<INPUT> inputs;
   for (const WORD key : keys) {
     INPUT input{};
@@ -298,47 +350,57 @@ std::map<std::wstring, std::wstring> LoadedModulePaths(DWORD processId) {
   return modules;
 }
 
-std::string RegistrySnapshot(HKEY root, const std::wstring& path) {
+std::string RegistrySnapshot(HKEY root, const std::wstring& path, int levels) {
   HKEY opened = nullptr;
-  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+  // A link (Wow6432Node) is listed, not followed: some lead back up.
+  if (RegOpenKeyExW(root, path.c_str(), REG_OPTION_OPEN_LINK, KEY_READ,
+                    &opened) != ERROR_SUCCESS)
     return Ansi(path) + " (unreadable)\n";
   const UniqueHkey key(opened);
   std::string snapshot = "[" + Ansi(path) + "]\n";
-  std::vector<std::wstring> subkeys;
-  for (DWORD index = 0;; ++index) {
-    wchar_t name[16384];
-    DWORD nameLength = 16384;
-    BYTE data[16384];
-    DWORD dataSize = sizeof data;
+  // Counted first: Wine's Perflib keys go on reporting values past the last.
+  DWORD subkeyCount = 0;
+  DWORD valueCount = 0;
+  if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeyCount,
+                       nullptr, nullptr, &valueCount, nullptr, nullptr, nullptr,
+                       nullptr) != ERROR_SUCCESS)
+    return snapshot + " (no key information)\n";
+  std::vector<wchar_t> name(16384);
+  std::vector<BYTE> data(65536);
+  for (DWORD index = 0; index < valueCount; ++index) {
+    DWORD nameLength = static_cast<DWORD>(name.size());
+    DWORD dataSize = static_cast<DWORD>(data.size());
     DWORD type = 0;
-    const LONG result = RegEnumValueW(key.get(), index, name, &nameLength,
-                                      nullptr, &type, data, &dataSize);
-    if (result == ERROR_NO_MORE_ITEMS) break;
+    const LONG result =
+        RegEnumValueW(key.get(), index, name.data(), &nameLength, nullptr,
+                      &type, data.data(), &dataSize);
     if (result != ERROR_SUCCESS) continue;
     char line[64];
     std::snprintf(line, sizeof line, " type %lu size %lu: ", type, dataSize);
-    snapshot += Ansi(std::wstring(name, nameLength)) + line +
-                std::string(reinterpret_cast<char*>(data), dataSize) + "\n";
+    snapshot += Ansi(std::wstring(name.data(), nameLength)) + line +
+                std::string(reinterpret_cast<char*>(data.data()), dataSize) +
+                "\n";
   }
-  for (DWORD index = 0;; ++index) {
-    wchar_t name[256];
-    DWORD nameLength = 256;
-    if (RegEnumKeyExW(key.get(), index, name, &nameLength, nullptr, nullptr,
-                      nullptr, nullptr) != ERROR_SUCCESS)
+  std::vector<std::wstring> subkeys;
+  for (DWORD index = 0; index < subkeyCount; ++index) {
+    DWORD nameLength = static_cast<DWORD>(name.size());
+    if (RegEnumKeyExW(key.get(), index, name.data(), &nameLength, nullptr,
+                      nullptr, nullptr, nullptr) != ERROR_SUCCESS)
       break;
-    subkeys.emplace_back(name, nameLength);
+    subkeys.emplace_back(name.data(), nameLength);
   }
   std::sort(subkeys.begin(), subkeys.end());
   for (const std::wstring& subkey : subkeys) {
     std::wstring subkeyPath = path;
     if (!subkeyPath.empty()) subkeyPath += L'\\';
     subkeyPath += subkey;
-    snapshot += RegistrySnapshot(root, subkeyPath);
+    snapshot += levels > 0 ? RegistrySnapshot(root, subkeyPath, levels - 1)
+                           : "[" + Ansi(subkeyPath) + "]\n";
   }
   return snapshot;
 }
 
-std::string FolderSnapshot(const std::wstring& folder) {
+std::string FolderSnapshot(const std::wstring& folder, int levels) {
   std::string snapshot;
   WIN32_FIND_DATAW found;
   const UniqueFind search(
@@ -352,8 +414,53 @@ std::string FolderSnapshot(const std::wstring& folder) {
                   found.ftLastWriteTime.dwLowDateTime,
                   found.ftLastWriteTime.dwHighDateTime);
     snapshot += Ansi(folder + L"\\" + name) + line;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-      snapshot += FolderSnapshot(folder + L"\\" + name);
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && levels > 0)
+      snapshot += FolderSnapshot(folder + L"\\" + name, levels - 1);
   } while (FindNextFileW(search.get(), &found));
   return snapshot;
+}
+
+namespace {
+
+std::set<std::string> Lines(const std::string& text) {
+  std::set<std::string> lines;
+  std::string::size_type at = 0;
+  while (at < text.size()) {
+    std::string::size_type end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    lines.insert(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string Differences(const std::string& before, const std::string& after) {
+  const std::set<std::string> old = Lines(before);
+  const std::set<std::string> now = Lines(after);
+  std::string differences;
+  for (const std::string& line : old)
+    if (now.count(line) == 0) differences += "- " + line + "\n";
+  for (const std::string& line : now)
+    if (old.count(line) == 0) differences += "+ " + line + "\n";
+  return differences;
+}
+
+// Each run asks for the ANSI code page it exists to test
+// (LAUNCHER_TEST_ANSI_CODE_PAGE, set by the Wine side of the runner): a
+// wrong locale fails here rather than skipping what only it shows.
+TEST(CodePage, IsTheOneThisRunTests) {
+  char wanted[16] = "";
+  const DWORD length =
+      GetEnvironmentVariableA("LAUNCHER_TEST_ANSI_CODE_PAGE", wanted, 16);
+  if (length == 0 || length >= 16) {
+    std::printf(
+        "[   NOTE   ] no code page asked for: the cases run in this "
+        "machine's own, %u; those of other code pages say so as they skip\n",
+        GetACP());
+    return;
+  }
+  EXPECT_EQ(GetACP(), std::strtoul(wanted, nullptr, 10))
+      << "the locale of this run is not the one it exists to test";
 }

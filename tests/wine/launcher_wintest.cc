@@ -3,6 +3,7 @@
 // their windows.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 
 #include "launcher/launch_sequence.h"
@@ -62,6 +63,107 @@ TEST_P(LauncherLocationTest, EnvironmentReceivesTheExactLine) {
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherLocationTest,
                          testing::ValuesIn(Locations), CaseName());
 
+// A drive whose root holds nothing but a course: one the Wine side of the
+// runner made (LAUNCHER_TEST_DRIVE, a link in the prefix: Wine's
+// DefineDosDevice makes none), else a free letter mapped to a folder.
+class CourseDrive {
+ public:
+  explicit CourseDrive(const std::wstring& folder) {
+    wchar_t given[8] = L"";
+    const DWORD length =
+        GetEnvironmentVariableW(L"LAUNCHER_TEST_DRIVE", given, 8);
+    if (length == 2 && given[1] == L':') {
+      root_ = given;
+      return;
+    }
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const DWORD used = GetLogicalDrives();
+    for (wchar_t letter = L'Z'; letter >= L'D'; --letter) {
+      if (used & (1u << (letter - L'A'))) continue;
+      const std::wstring drive = {letter, L':'};
+      if (DefineDosDeviceW(0, drive.c_str(), folder.c_str()) &&
+          GetFileAttributesW((drive + L"\\").c_str()) !=
+              INVALID_FILE_ATTRIBUTES) {
+        root_ = drive;
+        mapped_ = true;
+      } else {
+        DefineDosDeviceW(DDD_REMOVE_DEFINITION, drive.c_str(), nullptr);
+      }
+      return;
+    }
+  }
+  CourseDrive(const CourseDrive&) = delete;
+  CourseDrive& operator=(const CourseDrive&) = delete;
+  ~CourseDrive() {
+    if (root_.empty()) return;
+    DeleteFileW((root_ + L"\\start.exe").c_str());
+    DeleteFileW((root_ + L"\\main\\main.prj").c_str());
+    RemoveDirectoryW((root_ + L"\\main").c_str());
+    if (mapped_)
+      DefineDosDeviceW(DDD_REMOVE_DEFINITION, root_.c_str(), nullptr);
+  }
+  const std::wstring& Root() const { return root_; }  // "X:"; "" for none
+
+ private:
+  std::wstring root_;
+  bool mapped_ = false;
+};
+
+TEST_F(LauncherTest, LaunchesFromTheRootOfADrive) {
+  const CourseDrive drive(scratch_.Path() + L"\\Drive");
+  ASSERT_FALSE(drive.Root().empty())
+      << "no drive could be made here, and LAUNCHER_TEST_DRIVE names none";
+  ASSERT_TRUE(WriteCommand(StandInCommand()));
+  DoNotWait();
+
+  const ExitSeen seen =
+      WaitWatchingWindows(Launch(LayOutCourse(drive.Root())), ExitTimeoutMs);
+
+  EXPECT_TRUE(seen.Exited);
+  EXPECT_EQ(seen.ExitCode, 0u);
+  EXPECT_EQ(ReadRecord(record_, 2000)["command-line"],
+            ExpectedLine(StandInCommand(), drive.Root()));
+}
+
+// The launcher reads its own path with a growing buffer.
+TEST_F(LauncherTest, LaunchesFromAFolderOver260CharactersLong) {
+  const std::wstring folder =
+      scratch_.Path() + L"\\" + std::wstring(120, L'a') + L"\\" +
+      std::wstring(120, L'b') + L"\\" + std::wstring(60, L'c');
+  ASSERT_GT(folder.size(), 260u);
+  ASSERT_TRUE(WriteCommand(StandInCommand()));
+  DoNotWait();
+  const std::wstring launcher = LayOutCourse(folder);
+  std::wstring line = L"\"" + launcher + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(launcher.c_str(), &line[0], nullptr, nullptr, FALSE, 0,
+                      nullptr, scratch_.Path().c_str(), &startup, &started))
+    GTEST_SKIP() << "this system starts no program from a path of "
+                 << launcher.size() << " characters (error " << GetLastError()
+                 << "), as Wine's process creation; under Wine the runner "
+                    "checks this case by starting start.exe from the host "
+                    "(tests/wine/long-folder-test)";
+  const ProcessHandles process(started);
+
+  const ExitSeen seen = WaitWatchingWindows(process, ExitTimeoutMs);
+
+  EXPECT_TRUE(seen.Exited);
+  EXPECT_EQ(seen.ExitCode, 0u);
+  EXPECT_EQ(ReadRecord(record_, 2000)["command-line"],
+            ExpectedLine(StandInCommand(), folder));
+}
+
+// In the ANSI code page, a letter it lacks as the default character.
+std::string StrictAnsi(const std::wstring& text) {
+  std::string ansi(text.size() * 2 + 1, '\0');
+  ansi.resize(WideCharToMultiByte(
+      CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
+      &ansi[0], static_cast<int>(ansi.size()), nullptr, nullptr));
+  return ansi;
+}
+
 std::wstring ShortPath(const std::wstring& path) {
   wchar_t shortPath[MAX_PATH] = L"";
   const DWORD length = GetShortPathNameW(path.c_str(), shortPath, MAX_PATH);
@@ -112,12 +214,25 @@ TEST_P(ForeignNameTest, EnvironmentOpensTheCoursesOwnProject) {
   ASSERT_TRUE(seen.Exited);
   EXPECT_EQ(seen.ExitCode, 0u);
   auto record = ReadRecord(record_, 2000);
+  const std::wstring shortForm = ShortPath(folder);
+  if (c.codePage != GetACP() && (shortForm.empty() || shortForm == folder)) {
+    // A volume that makes no short names (exFAT, NTFS with 8.3 names off,
+    // as reported of hosted Windows): the documented outcome.
+    std::printf(
+        "[   NOTE   ] %s: this volume gives the folder no short name, "
+        "so the launcher spells it inexactly and the environment "
+        "cannot open the project\n",
+        c.name);
+    EXPECT_EQ(record["project-opens"], "0");
+    EXPECT_EQ(record["command-line"], StandInCommand() + " \"" +
+                                          StrictAnsi(folder) +
+                                          "\\main\\main.prj\"" + Switches);
+    return;
+  }
   EXPECT_EQ(record["project-opens"], "1");
   EXPECT_EQ(record["project-first-line"], "this course");
   // Spelled exactly: today's bytes. Otherwise: the folder's short form.
-  const std::wstring spelled =
-      c.codePage == GetACP() ? folder : ShortPath(folder);
-  ASSERT_FALSE(spelled.empty());
+  const std::wstring spelled = c.codePage == GetACP() ? folder : shortForm;
   EXPECT_EQ(record["command-line"], ExpectedLine(StandInCommand(), spelled));
 }
 
@@ -150,10 +265,11 @@ TEST_F(LauncherTest, EndsWhenTheStartedProcessEnds) {
 
   EXPECT_TRUE(seen.Exited);
   EXPECT_EQ(seen.ExitCode, 0u);
-  auto copy = ReadRecord(record_ + L".spawned", ExitTimeoutMs);
-  const UniqueHandle copyProcess(
-      OpenProcess(SYNCHRONIZE, FALSE, std::stoul(copy["process-id"])));
-  ASSERT_TRUE(copyProcess);
+  const auto copy = ReadRecord(record_ + L".spawned", ExitTimeoutMs);
+  const DWORD copyId = ProcessIdIn(copy);
+  ASSERT_NE(copyId, 0u);
+  const UniqueHandle copyProcess(OpenProcess(SYNCHRONIZE, FALSE, copyId));
+  ASSERT_TRUE(copyProcess) << "the copy is gone; its record:" << Shown(copy);
   EXPECT_EQ(WaitForSingleObject(copyProcess.get(), 0), WAIT_TIMEOUT);
 }
 
@@ -169,24 +285,110 @@ TEST_F(LauncherTest, EnvironmentOutlivesAKilledLauncher) {
       << "the environment ended with the launcher";
 }
 
-TEST_F(LauncherTest, WritesNoFileAndNoRegistryValue) {
-  ASSERT_TRUE(WriteCommand(StandInCommand()));
+std::wstring VariableFolder(const wchar_t* name) {
+  wchar_t folder[MAX_PATH] = L"";
+  const DWORD length = GetEnvironmentVariableW(name, folder, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? folder : L"";
+}
+
+// Everything a launch, the notice or the error box could write to: under
+// Wine the drive C: (but the user's folders Wine links to the host's home)
+// and the registry; on Windows, where other processes write too, the
+// temporary folder and the top of the registry.
+std::string MachineSnapshot() {
+  const std::wstring temp = VariableFolder(L"TEMP");
+  if (!RunsUnderWine())
+    return FolderSnapshot(temp) +
+           RegistrySnapshot(HKEY_LOCAL_MACHINE, L"SOFTWARE", 0) +
+           RegistrySnapshot(HKEY_CURRENT_USER, L"Software", 0);
+  const std::wstring profile = VariableFolder(L"USERPROFILE");
+  std::string snapshot = FolderSnapshot(L"C:", 0) + FolderSnapshot(profile, 0);
+  for (const std::wstring& folder :
+       {std::wstring(L"C:\\windows"), std::wstring(L"C:\\ProgramData"),
+        std::wstring(L"C:\\Program Files"), std::wstring(L"C:\\users\\Public"),
+        profile + L"\\AppData\\Local", temp})
+    snapshot += FolderSnapshot(folder);
+  snapshot += FolderSnapshot(profile + L"\\AppData\\Roaming", 0);
+  return snapshot + RegistrySnapshot(HKEY_LOCAL_MACHINE, L"Software") +
+         RegistrySnapshot(HKEY_LOCAL_MACHINE, L"System") +
+         RegistrySnapshot(HKEY_CURRENT_USER, L"");
+}
+
+enum class Outcome { Launch, Notice, ErrorBox };
+
+struct WritesNothingCase {
+  const char* name;
+  Outcome outcome;
+  DWORD exitCode;
+};
+
+const WritesNothingCase WritesNothingCases[] = {
+    {"Launch", Outcome::Launch, 0},
+    {"Notice", Outcome::Notice, 2},
+    {"ErrorBox", Outcome::ErrorBox, 1},
+};
+
+class WritesNothingTest
+    : public LauncherTest,
+      public testing::WithParamInterface<WritesNothingCase> {};
+
+TEST_P(WritesNothingTest, WritesNoFileAndNoRegistryValue) {
+  const WritesNothingCase& c = GetParam();
+  if (c.outcome == Outcome::Launch) {
+    ASSERT_TRUE(WriteCommand(StandInCommand()));
+  } else if (c.outcome == Outcome::ErrorBox) {
+    ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, true, REG_DWORD,
+                                std::string("\x2A\0\0\0", 4)));
+  }
   DoNotWait();
   SetEnvironmentVariableW(L"STANDIN_RECORD", nullptr);
-  const std::wstring course = scratch_.Path() + L"\\Course";
-  const std::wstring launcher = LayOutCourse(course);
-  const std::string filesBefore = FolderSnapshot(scratch_.Path());
-  const std::string machineBefore =
-      RegistrySnapshot(HKEY_LOCAL_MACHINE, L"Software\\Classes");
-  const std::string userBefore =
-      RegistrySnapshot(HKEY_CURRENT_USER, L"Software");
+  const std::wstring launcher = LayOutCourse(scratch_.Path() + L"\\Course");
+  if (!RunsUnderWine())
+    std::printf(
+        "[   NOTE   ] on Windows only the temporary folder and the "
+        "top of the registry are compared: other processes write "
+        "elsewhere\n");
+  const std::string before = MachineSnapshot();
 
-  EXPECT_EQ(WaitWatchingWindows(Launch(launcher), ExitTimeoutMs).ExitCode, 0u);
+  const ProcessHandles process = Launch(launcher);
+  if (c.outcome != Outcome::Launch) {
+    HWND dialog =
+        WaitForDialog(GetProcessId(process.Process.get()), ExitTimeoutMs);
+    ASSERT_NE(dialog, nullptr);
+    PressKeys(dialog, {VK_RETURN});
+  }
+  const ExitSeen seen = WaitWatchingWindows(process, ExitTimeoutMs);
+  EXPECT_TRUE(seen.Exited);
+  EXPECT_EQ(seen.ExitCode, c.exitCode);
 
-  EXPECT_EQ(FolderSnapshot(scratch_.Path()), filesBefore);
-  EXPECT_EQ(RegistrySnapshot(HKEY_LOCAL_MACHINE, L"Software\\Classes"),
-            machineBefore);
-  EXPECT_EQ(RegistrySnapshot(HKEY_CURRENT_USER, L"Software"), userBefore);
+  EXPECT_EQ(Differences(before, MachineSnapshot()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WritesNothingTest,
+                         testing::ValuesIn(WritesNothingCases), CaseName());
+
+// Kept exactly: the environment starts at normal priority in a console of
+// its own. Its console build has a console window only when given one.
+// Wine 8 starts every process at normal priority, so only Windows shows a
+// wrong priority class here.
+TEST_F(LauncherTest, EnvironmentStartsAtNormalPriorityInAConsoleOfItsOwn) {
+  ASSERT_TRUE(WriteCommand(
+      "\"" + Ansi(ProductFolder() + L"\\stand_in_environment_console.exe") +
+      "\""));
+  DoNotWait();
+
+  const ExitSeen seen = WaitWatchingWindows(
+      Launch(LayOutCourse(scratch_.Path() + L"\\Course")), ExitTimeoutMs);
+
+  EXPECT_TRUE(seen.Exited);
+  EXPECT_EQ(seen.ExitCode, 0u);
+  const auto record = ReadRecord(record_, 2000);
+  EXPECT_EQ(record.count("priority-class") ? record.at("priority-class") : "",
+            "00000020")
+      << "not NORMAL_PRIORITY_CLASS; the record:" << Shown(record);
+  EXPECT_EQ(record.count("console-window") ? record.at("console-window") : "",
+            "1")
+      << "no console of its own; the record:" << Shown(record);
 }
 
 // The install notice, read back from its window.
@@ -320,7 +522,9 @@ TEST_F(LauncherTest, CtrlCCopiesTheNotice) {
                 L"OK   \r\n"
                 L"---------------------------\r\n");
   PressKeys(dialog, {VK_ESCAPE});
-  EXPECT_EQ(WaitWatchingWindows(launcher, 5000).ExitCode, 2u);
+  const ExitSeen seen = WaitWatchingWindows(launcher, 5000);
+  EXPECT_TRUE(seen.Exited);
+  EXPECT_EQ(seen.ExitCode, 2u);
 }
 
 // The windowing libraries load only for a dialog: while the environment
