@@ -28,6 +28,10 @@ add_test(NAME error_address
           $<TARGET_FILE_DIR:start>/start.map)
 set_tests_properties(error_address PROPERTIES
   RESOURCE_LOCK wine-prefix TIMEOUT 120)
+add_test(NAME registry_rights
+  COMMAND ${ship_tests}/check-registry-rights $<TARGET_FILE:start>)
+set_tests_properties(registry_rights PROPERTIES
+  RESOURCE_LOCK wine-prefix TIMEOUT 120)
 add_test(NAME signing
   COMMAND ${ship_tests}/check-signing $<TARGET_FILE:start>
           $<TARGET_FILE:stand_in_environment>)

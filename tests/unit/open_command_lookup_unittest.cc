@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "tests/support/case_name.h"
@@ -62,6 +65,19 @@ const RightsCase RightsCases[] = {
      0},
 };
 
+void PrintTo(const RightsCase& c, std::ostream* out) { *out << c.name; }
+
+// Rights as the system's headers write them, so that a failure reads so.
+std::vector<std::string> InHex(const std::vector<std::uint32_t>& rights) {
+  std::vector<std::string> texts;
+  for (const std::uint32_t right : rights) {
+    std::ostringstream text;
+    text << "0x" << std::hex << right;
+    texts.push_back(text.str());
+  }
+  return texts;
+}
+
 class OpenCommandRightsTest : public testing::TestWithParam<RightsCase> {};
 
 // Only ever read rights, in the kept order; the value is read once, from
@@ -83,10 +99,10 @@ TEST_P(OpenCommandRightsTest, AsksForTheKeptRightsInOrder) {
 
   const OpenCommandRead read = LookUpOpenCommand(open, readDefault);
 
-  EXPECT_EQ(asked, c.asked);
+  EXPECT_EQ(InHex(asked), InHex(c.asked));
   EXPECT_EQ(read.KeyFound, c.keyFound);
   if (c.keyFound) {
-    EXPECT_EQ(readFrom, std::vector<std::uint32_t>{c.readWith});
+    EXPECT_EQ(InHex(readFrom), InHex({c.readWith}));
     EXPECT_EQ(read.Value.Text, "C:\\env.exe");
   } else {
     EXPECT_TRUE(readFrom.empty());

@@ -4,6 +4,8 @@
 // built and linked as start.exe is and ends in its error report.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/support/case_name.h"
 #include "tests/wine/launcher_test_support.h"
 
@@ -42,6 +44,8 @@ const BoxCase BoxCases[] = {
     {"FailedBoundsCheck", L"range-check", L"ERangeError", Probe, nullptr,
      L"Range check error"},
 };
+
+void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }
 
 class ErrorBoxTest : public testing::TestWithParam<BoxCase> {};
 
