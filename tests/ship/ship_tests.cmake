@@ -32,6 +32,12 @@ add_test(NAME registry_rights
   COMMAND ${ship_tests}/check-registry-rights $<TARGET_FILE:start>)
 set_tests_properties(registry_rights PROPERTIES
   RESOURCE_LOCK wine-prefix TIMEOUT 120)
+add_test(NAME launch_calls
+  COMMAND ${ship_tests}/check-launch-calls $<TARGET_FILE:start>
+          $<TARGET_FILE:start_fallback_search>
+          $<TARGET_FILE:stand_in_environment>)
+set_tests_properties(launch_calls PROPERTIES
+  RESOURCE_LOCK wine-prefix TIMEOUT 180)
 add_test(NAME signing
   COMMAND ${ship_tests}/check-signing $<TARGET_FILE:start>
           $<TARGET_FILE:stand_in_environment>)
