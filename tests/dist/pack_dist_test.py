@@ -19,8 +19,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 def load_packer():
     path = os.path.join(ROOT, "tools", "pack-dist")
     loader = importlib.machinery.SourceFileLoader("pack_dist", path)
-    spec = importlib.util.spec_from_loader("pack_dist", loader)
-    module = importlib.util.module_from_spec(spec)
+    found = importlib.util.spec_from_loader("pack_dist", loader)
+    module = importlib.util.module_from_spec(found)
     loader.exec_module(module)
     return module
 
