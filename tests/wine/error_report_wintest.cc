@@ -60,21 +60,11 @@ TEST_P(ErrorBoxTest, EndsInTheErrorBoxWithExitCode1) {
   ASSERT_NE(box, nullptr) << "no box";
 
   EXPECT_EQ(WindowText(box), L"Application Error");
-  std::wstring text;
-  for (const ControlSeen& control : ChildControls(box)) {
-    if (control.WindowClass == L"Static" &&
-        (control.Style & SS_TYPEMASK) != SS_ICON && !control.Text.empty())
-      text = control.Text;
-  }
-  const std::wstring before =
-      L"Exception " + c.className + L" in module " + c.module + L" at ";
-  const std::wstring after = L".\r\n" + c.message + L".\r\n";
-  ASSERT_EQ(text.size(), before.size() + 8 + after.size()) << Ansi(text);
-  EXPECT_EQ(text.substr(0, before.size()), before);
-  EXPECT_EQ(text.substr(before.size() + 8), after);
-  const std::wstring address = text.substr(before.size(), 8);
-  ASSERT_EQ(address.find_first_not_of(L"0123456789ABCDEF"), std::wstring::npos)
-      << Ansi(text);
+  const std::wstring text = ReadErrorBox(box).Text;
+  const std::wstring address = ReportAddress(
+      text, L"Exception " + c.className + L" in module " + c.module + L" at ",
+      L".\r\n" + c.message + L".\r\n");
+  ASSERT_FALSE(address.empty()) << Ansi(text);
   if (c.address) {
     EXPECT_EQ(address, c.address);
   } else {

@@ -88,6 +88,18 @@ struct ControlSeen {
 std::wstring WindowText(HWND window);
 std::vector<ControlSeen> ChildControls(HWND dialog);
 
+// The error box's text and whether it shows an icon.
+struct ErrorBoxSeen {
+  std::wstring Text;
+  bool IconShown = false;
+};
+ErrorBoxSeen ReadErrorBox(HWND box);
+
+// The address in an error report: the eight upper-case hex digits between
+// before and after, when text is exactly those three; "" otherwise.
+std::wstring ReportAddress(const std::wstring& text, const std::wstring& before,
+                           const std::wstring& after);
+
 // Presses the keys (virtual-key codes, held together) as real input.
 void PressKeys(HWND target, const std::vector<WORD>& keys);
 

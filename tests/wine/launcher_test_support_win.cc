@@ -265,6 +265,31 @@ std::vector<ControlSeen> ChildControls(HWND dialog) {
   return controls;
 }
 
+ErrorBoxSeen ReadErrorBox(HWND box) {
+  ErrorBoxSeen seen;
+  for (const ControlSeen& control : ChildControls(box)) {
+    if (control.WindowClass != L"Static") continue;
+    if ((control.Style & SS_TYPEMASK) == SS_ICON)
+      seen.IconShown = true;
+    else if (!control.Text.empty())
+      seen.Text = control.Text;
+  }
+  return seen;
+}
+
+std::wstring ReportAddress(const std::wstring& text, const std::wstring& before,
+                           const std::wstring& after) {
+  constexpr std::size_t Digits = 8;
+  if (text.size() != before.size() + Digits + after.size() ||
+      text.compare(0, before.size(), before) != 0 ||
+      text.compare(before.size() + Digits, after.size(), after) != 0)
+    return std::wstring();
+  const std::wstring address = text.substr(before.size(), Digits);
+  if (address.find_first_not_of(L"0123456789ABCDEF") != std::wstring::npos)
+    return std::wstring();
+  return address;
+}
+
 void PressKeys(HWND target, const std::vector<WORD>& keys) {
   // A console that holds the foreground (reported of hosted Windows) would
   // take the keys: joined to its input, this thread may hand it on.

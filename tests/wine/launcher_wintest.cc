@@ -617,25 +617,14 @@ TEST_P(ErrorBoxTest, WrongValueTypeEndsInTheErrorBox) {
   ASSERT_NE(box, nullptr);
 
   EXPECT_EQ(WindowText(box), L"Application Error");
-  bool iconShown = false;
-  std::wstring text;
-  for (const ControlSeen& control : ChildControls(box)) {
-    if (control.WindowClass != L"Static") continue;
-    if ((control.Style & SS_TYPEMASK) == SS_ICON)
-      iconShown = true;
-    else if (!control.Text.empty())
-      text = control.Text;
-  }
-  EXPECT_TRUE(iconShown);
-  const std::wstring head = L"Exception ERegistryException in module " +
-                            GetParam().launcherName + L" at ";
-  const std::wstring tail = L".\r\nInvalid data type for ''.\r\n";
-  ASSERT_EQ(text.size(), head.size() + 8 + tail.size()) << Ansi(text);
-  EXPECT_EQ(text.substr(0, head.size()), head);
-  EXPECT_EQ(text.substr(head.size() + 8), tail);
-  const std::wstring address = text.substr(head.size(), 8);
-  ASSERT_EQ(address.find_first_not_of(L"0123456789ABCDEF"), std::wstring::npos)
-      << Ansi(text);
+  const ErrorBoxSeen shown = ReadErrorBox(box);
+  EXPECT_TRUE(shown.IconShown);
+  const std::wstring address =
+      ReportAddress(shown.Text,
+                    L"Exception ERegistryException in module " +
+                        GetParam().launcherName + L" at ",
+                    L".\r\nInvalid data type for ''.\r\n");
+  ASSERT_FALSE(address.empty()) << Ansi(shown.Text);
   const DWORD at = std::stoul(address, nullptr, 16);
   const auto code = CodeRange(program);
   EXPECT_GE(at, code.first);
