@@ -284,7 +284,7 @@ std::wstring ReportAddress(const std::wstring& text, const std::wstring& before,
       text.compare(0, before.size(), before) != 0 ||
       text.compare(before.size() + Digits, after.size(), after) != 0)
     return std::wstring();
-  const std::wstring address = text.substr(before.size(), Digits);
+  std::wstring address = text.substr(before.size(), Digits);
   if (address.find_first_not_of(L"0123456789ABCDEF") != std::wstring::npos)
     return std::wstring();
   return address;
