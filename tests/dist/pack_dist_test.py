@@ -101,6 +101,11 @@ class WindowsTextTest(unittest.TestCase):
              b"v1.2.3 h.example 1.2.3\r\n"),
             ("Cyrillic", "Папка курса\n", "Папка курса\r\n".encode("utf-8")),
             ("a lone @ is text", "mail@host, a@b@\n", b"mail@host, a@b@\r\n"),
+            ("underline as long as the filled title",
+             "v@VERSION@\n===========\nЗаголовок\n-\n",
+             "v1.2.3\r\n======\r\nЗаголовок\r\n---------\r\n".encode("utf-8")),
+            ("a rule under no title, a mixed line",
+             "a\n\n----\nb\n-=-\n", b"a\r\n\r\n----\r\nb\r\n-=-\r\n"),
         ]
         for name, source, expected in cases:
             with self.subTest(name):
