@@ -105,11 +105,13 @@ sign: win32
 
 # The release zip, build/dist/orlavin-start-<version>.zip, and SHA256SUMS of
 # it beside; with SIGN_CERT (as for make sign) its start.exe is a signed
-# copy, and build/win32/start.exe stays as built.
+# copy, and build/win32/start.exe stays as built. The last line names the
+# download page, and says plainly when it is the example.
 dist: win32
 	@SIGN_CERT="$(SIGN_CERT)" SIGN_PASSWORD_FILE="$(SIGN_PASSWORD_FILE)" \
 	  SIGN_TIMESTAMP_URL="$(SIGN_TIMESTAMP_URL)" \
 	  cmake --build $(WIN32_DIR) --target dist
+	@cat $(WIN32_DIR)/dist-note.txt
 
 # start.exe against a minimal launcher under Wine; BENCH_RUNS=30 by default.
 BENCH_RUNS ?= 30

@@ -2,7 +2,9 @@
 # start.exe, the guides and the licences with tools/pack-dist. The project
 # version names the zip and fills the guides, as it fills the version
 # resource. Signing comes from the SIGN_* variables of the environment the
-# target is built in (make dist passes those of make sign).
+# target is built in (make dist passes those of make sign). make dist ends
+# with the note written here: which download page the zip names, and
+# plainly when that is an example that leads nowhere.
 find_program(DIST_PYTHON NAMES python3 REQUIRED)
 set(LAUNCHER_DIST_DIR "${PROJECT_BINARY_DIR}/dist" CACHE PATH
     "Folder that make dist writes the release zip to")
@@ -29,3 +31,18 @@ add_custom_target(dist
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
   COMMENT "Packing orlavin-start-${PROJECT_VERSION}.zip"
   VERBATIM)
+
+# The reserved names that tools/build-release refuses for a release.
+string(REGEX REPLACE ":[0-9]+$" "" dist_host_name "${LAUNCHER_DOWNLOAD_HOST}")
+string(TOLOWER "${dist_host_name}" dist_host_name)
+set(dist_zip_path "${LAUNCHER_DIST_DIR}/orlavin-start-${PROJECT_VERSION}.zip")
+if(dist_host_name MATCHES "(^|\\.)example\\.(org|com|net)$"
+   OR dist_host_name MATCHES "(^|\\.)(example|test|invalid|localhost)$")
+  string(CONCAT dist_note "NOT FOR RELEASE: ${dist_zip_path} names the "
+    "example host ${LAUNCHER_DOWNLOAD_HOST}, which leads nowhere "
+    "(tools/build-release packs for the host in LAUNCHER_DOWNLOAD_HOST)\n")
+else()
+  string(CONCAT dist_note "${dist_zip_path} names the download page "
+    "http://${LAUNCHER_DOWNLOAD_HOST}/programs/view/\n")
+endif()
+file(WRITE "${PROJECT_BINARY_DIR}/dist-note.txt" "${dist_note}")

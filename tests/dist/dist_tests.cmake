@@ -6,6 +6,8 @@ set(dist_check_dir ${CMAKE_CURRENT_BINARY_DIR}/dist)
 set(dist_check_zip ${dist_check_dir}/orlavin-start-${PROJECT_VERSION}.zip)
 
 add_test(NAME pack_dist COMMAND ${SHIP_PYTHON} ${dist_tests}/pack_dist_test.py)
+add_test(NAME dist_build_release
+  COMMAND ${SHIP_PYTHON} ${dist_tests}/build_release_test.py)
 
 dist_pack_command(pack_for_tests ${dist_check_dir})
 add_test(NAME dist_package COMMAND ${pack_for_tests})
@@ -15,6 +17,10 @@ add_test(NAME dist_contents
   COMMAND ${SHIP_PYTHON} ${dist_tests}/check-dist ${dist_check_zip}
           $<TARGET_FILE:start> ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR})
 set_tests_properties(dist_contents PROPERTIES FIXTURES_REQUIRED dist_zip)
+
+add_test(NAME dist_unpackers
+  COMMAND ${dist_tests}/check-dist-unpackers ${dist_check_zip})
+set_tests_properties(dist_unpackers PROPERTIES FIXTURES_REQUIRED dist_zip)
 
 add_test(NAME dist_reproducible
   COMMAND ${dist_tests}/check-dist-reproducible ${PROJECT_SOURCE_DIR}

@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Tests of tools/pack-dist on small fixture trees."""
 
+import builtins
+import contextlib
+import errno
 import hashlib
 import importlib.machinery
 import importlib.util
+import io
 import os
 import shutil
 import stat
@@ -28,7 +32,7 @@ def load_packer():
 pack_dist = load_packer()
 
 PROGRAM = b"MZ\x90\x00 not really a program \x00\xff"
-ENTRY_NAMES = ["start.exe", "ПРОЧТИ.txt", "README.txt", "LICENSE.txt",
+ENTRY_NAMES = ["start.exe", "PROCHTI.txt", "README.txt", "LICENSE.txt",
                "THIRD-PARTY-NOTICES.txt", "SHA256SUMS"]
 CHANGELOG = "# Changelog\n\n## [Unreleased]\n\n## [2.3.4] - 2027-02-05\n"
 SOURCES = {
@@ -68,11 +72,13 @@ class Tree:
             f.write(PROGRAM)
         self.out_dir = os.path.join(folder, "out")
 
+    def command_line(self, *extra):
+        return ["--version", "2.3.4", "--download-host", "soft.school.example",
+                "--program", self.program, "--source-dir", self.folder,
+                "--out-dir", self.out_dir, *extra]
+
     def arguments(self, *extra):
-        return pack_dist.parse_arguments([
-            "--version", "2.3.4", "--download-host", "soft.school.example",
-            "--program", self.program, "--source-dir", self.folder,
-            "--out-dir", self.out_dir, *extra])
+        return pack_dist.parse_arguments(self.command_line(*extra))
 
     def pack(self, *extra, environment=None):
         return pack_dist.pack(self.arguments(*extra), environment or {})
@@ -95,6 +101,11 @@ class WindowsTextTest(unittest.TestCase):
              b"v1.2.3 h.example 1.2.3\r\n"),
             ("Cyrillic", "Папка курса\n", "Папка курса\r\n".encode("utf-8")),
             ("a lone @ is text", "mail@host, a@b@\n", b"mail@host, a@b@\r\n"),
+            ("underline as long as the filled title",
+             "v@VERSION@\n===========\nЗаголовок\n-\n",
+             "v1.2.3\r\n======\r\nЗаголовок\r\n---------\r\n".encode("utf-8")),
+            ("a rule under no title, a mixed line",
+             "a\n\n----\nb\n-=-\n", b"a\r\n\r\n----\r\nb\r\n-=-\r\n"),
         ]
         for name, source, expected in cases:
             with self.subTest(name):
@@ -194,6 +205,10 @@ class PackTest(unittest.TestCase):
         with open(first, "rb") as a, open(other.pack(), "rb") as b:
             self.assertEqual(a.read(), b.read())
 
+    def test_refuses_a_name_beyond_ascii(self):
+        with self.assertRaisesRegex(pack_dist.PackError, "ПРОЧТИ.txt"):
+            pack_dist.zip_bytes([("ПРОЧТИ.txt", b"")], (2027, 2, 5))
+
     def test_a_bad_source_leaves_no_zip(self):
         for name, content in [("CR LF", b"MIT\r\n"), ("not UTF-8", b"MIT \xa9\n")]:
             with self.subTest(name):
@@ -202,6 +217,82 @@ class PackTest(unittest.TestCase):
                 with self.assertRaisesRegex(pack_dist.PackError, "LICENSE"):
                     self.tree.pack()
                 self.assertFalse(os.path.exists(self.tree.out_dir))
+
+
+class FailingWriteTest(unittest.TestCase):
+    """A write into the out folder that breaks off midway, as on a full
+    stick: the packer must leave no part of the new release there."""
+
+    def setUp(self):
+        self.work = tempfile.mkdtemp()
+        self.tree = Tree(os.path.join(self.work, "tree"))
+        self.addCleanup(shutil.rmtree, self.work)
+
+    def failing_open(self, failing_write):
+        """open() for the packer whose failing_write-th file opened for
+        writing in the out folder takes half of what it is given, then
+        fails for want of space."""
+        out_dir = os.path.realpath(self.tree.out_dir)
+        opened = []
+
+        def fake_open(file, mode="r", *args, **kwargs):
+            real = builtins.open(file, mode, *args, **kwargs)
+            if "w" not in mode or not isinstance(file, str) or \
+                    os.path.dirname(os.path.realpath(file)) != out_dir:
+                return real
+            opened.append(file)
+            if len(opened) != failing_write:
+                return real
+            real_write = real.write
+
+            def write(data):
+                real_write(data[:len(data) // 2])
+                real.flush()
+                raise OSError(errno.ENOSPC, "No space left on device")
+            real.write = write
+            return real
+        return fake_open
+
+    def folder(self):
+        found = {}
+        for name in sorted(os.listdir(self.tree.out_dir)):
+            with open(os.path.join(self.tree.out_dir, name), "rb") as f:
+                found[name] = f.read()
+        return found
+
+    def test_leaves_no_part_of_the_release(self):
+        for name, failing_write in [("the zip", 1), ("SHA256SUMS", 2)]:
+            for earlier in (False, True):
+                with self.subTest(name, earlier_release=earlier):
+                    shutil.rmtree(self.tree.out_dir, ignore_errors=True)
+                    before = {}
+                    if earlier:
+                        # A release packed before, from another program.
+                        with open(self.tree.program, "ab") as f:
+                            f.write(b"earlier")
+                        self.tree.pack()
+                        before = self.folder()
+                        with open(self.tree.program, "wb") as f:
+                            f.write(PROGRAM)
+                    pack_dist.open = self.failing_open(failing_write)
+                    try:
+                        with self.assertRaises(OSError):
+                            self.tree.pack()
+                    finally:
+                        del pack_dist.open
+                    os.makedirs(self.tree.out_dir, exist_ok=True)
+                    self.assertEqual(self.folder(), before)
+
+    def test_the_fault_reaches_the_exit_code(self):
+        pack_dist.open = self.failing_open(1)
+        errors = io.StringIO()
+        try:
+            with contextlib.redirect_stderr(errors):
+                status = pack_dist.main(self.tree.command_line())
+        finally:
+            del pack_dist.open
+        self.assertEqual(status, 1)
+        self.assertIn("No space left on device", errors.getvalue())
 
 
 class SigningTest(unittest.TestCase):
