@@ -38,7 +38,8 @@ set(delay_load_script ${CMAKE_CURRENT_LIST_FILE})
 
 function(delay_load target)
   cmake_parse_arguments(PARSE_ARGV 1 delay "" "" "LIBRARIES;CALLERS")
-  set(folder ${CMAKE_CURRENT_BINARY_DIR}/delay_load)
+  # One folder for the whole build: each archive is made once.
+  set(folder ${PROJECT_BINARY_DIR}/delay_load)
   file(MAKE_DIRECTORY ${folder})
   foreach(library IN LISTS delay_LIBRARIES)
     find_library(delay_import_${library} NAMES lib${library}.a REQUIRED)
