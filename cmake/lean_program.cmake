@@ -57,8 +57,6 @@ function(add_lean_program name)
     PRIVATE ${lean_LIBRARIES} project_warnings product_flags)
   if(lean_DELAY_LOAD)
     delay_load(${name} LIBRARIES ${lean_DELAY_LOAD} CALLERS ${lean_CALLERS})
-    # mingw-w64's delay-load helper, which the delay-import stubs call.
-    target_link_libraries(${name} PRIVATE mingwex)
   endif()
   # libgcc for what the compiler may call (64-bit division, say).
   target_link_libraries(${name} PRIVATE gcc kernel32 advapi32)
