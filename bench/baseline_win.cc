@@ -4,7 +4,7 @@
 
 #include "bench/start_and_wait.h"
 #include "environment/program_arguments.h"
-#include "platform/lean_program.h"
+#include "lean_runtime/lean_program.h"
 
 LEAN_PROGRAM_ENTRY StartLauncher() {
   char* line = GetCommandLineA();

@@ -8,7 +8,7 @@
 
 #include "bench/start_and_wait.h"
 #include "launcher/environment_contract.h"
-#include "platform/lean_program.h"
+#include "lean_runtime/lean_program.h"
 #include "platform/win_handles.h"
 
 namespace {

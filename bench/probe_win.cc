@@ -3,6 +3,9 @@
 // Runs them in turn, each round starting one further on (ABC, BCA, CAB...),
 // and prints, per run:
 //   <A|B|...> overhead-us window-cpu-us total-cpu-us peak-kib exit-code
+// or, when a reading failed or came out impossible (a negative time), the
+// run's line without its figures:
+//   dropped <A|B|...> <run> <why>
 // overhead: the environment's creation time minus the launcher's (both from
 //   GetProcessTimes, as the system recorded them);
 // window-cpu: the launcher's user+kernel time over the 3 s the environment
@@ -32,14 +35,18 @@ unsigned long long Ticks(const FILETIME& time) {
 
 struct Times {
   unsigned long long Creation = 0, Cpu = 0;
+  bool Read = false;  // false: no figure of these is true
 };
 
+// Read only when the system has given a creation time: Wine gives none for
+// a process still being set up.
 Times TimesOf(HANDLE process) {
   FILETIME creation, exit, kernel, user;
   Times times;
   if (GetProcessTimes(process, &creation, &exit, &kernel, &user)) {
     times.Creation = Ticks(creation);
     times.Cpu = Ticks(kernel) + Ticks(user);
+    times.Read = times.Creation != 0;
   }
   return times;
 }
@@ -90,6 +97,10 @@ unsigned long long StatNumber(const std::vector<std::string>& fields,
              : 0;
 }
 
+bool HasStatField(const std::vector<std::string>& fields, std::size_t field) {
+  return field - StateField < fields.size();
+}
+
 // Under Wine: the stat file of the newest host process whose first
 // argument is program, through drive Z:, the host's root.
 std::string HostStatFile(const std::string& program) {
@@ -115,12 +126,32 @@ std::string HostStatFile(const std::string& program) {
 }
 
 // User+kernel time in 100 ns units from a host stat file; Linux counts it
-// in hundredths of a second for every program.
-unsigned long long HostCpu(const std::string& statFile) {
+// in hundredths of a second for every program. Not read (Read false) when
+// the file or its fields are gone.
+Times HostCpu(const std::string& statFile, Times times) {
   const std::vector<std::string> fields = StatFields(ReadWholeFile(statFile));
-  return (StatNumber(fields, UserTimeField) +
-          StatNumber(fields, KernelTimeField)) *
-         100000;
+  times.Read = times.Read && HasStatField(fields, KernelTimeField);
+  times.Cpu = (StatNumber(fields, UserTimeField) +
+               StatNumber(fields, KernelTimeField)) *
+              100000;
+  return times;
+}
+
+// Why the figures of a run cannot be true, or "" when they can.
+std::string WhyNotTrue(const Times& started, const Times& after,
+                       const Times& child, bool memoryRead) {
+  if (!started.Read || !after.Read)
+    return "the launcher's times could not be read";
+  if (!child.Read) return "the environment's times could not be read";
+  if (!memoryRead) return "the launcher's memory counters could not be read";
+  if (child.Creation < started.Creation)
+    return "the environment was created " +
+           std::to_string((started.Creation - child.Creation) / 10) +
+           " us before the launcher";
+  if (after.Cpu < started.Cpu)
+    return "the launcher's CPU time went back by " +
+           std::to_string((started.Cpu - after.Cpu) / 10) + " us";
+  return std::string();
 }
 
 // The program of a command line: its first item, unquoted.
@@ -152,7 +183,7 @@ UniqueHandle WaitForChild(DWORD parent, HANDLE parentProcess) {
   return UniqueHandle();
 }
 
-bool RunOnce(char name, std::string line, const std::string& event) {
+bool RunOnce(char name, int run, std::string line, const std::string& event) {
   const UniqueHandle release(CreateEventA(nullptr, TRUE, FALSE, event.c_str()));
   SetEnvironmentVariableA("STANDIN_WAIT_EVENT", event.c_str());
   STARTUPINFOA startup{};
@@ -176,28 +207,33 @@ bool RunOnce(char name, std::string line, const std::string& event) {
     std::fprintf(stderr, "%c: no host process found\n", name);
     return false;
   }
-  if (!host.empty()) started.Cpu = HostCpu(host);
+  if (!host.empty()) started = HostCpu(host, started);
   Sleep(3000);
   Times after = TimesOf(launcher.Process.get());
-  if (!host.empty()) after.Cpu = HostCpu(host);
+  if (!host.empty()) after = HostCpu(host, after);
   // Read late: Wine reports no creation time yet for a process still
   // being set up.
   const Times child = TimesOf(environment.get());
   PROCESS_MEMORY_COUNTERS memory{};
   memory.cb = sizeof memory;
-  GetProcessMemoryInfo(launcher.Process.get(), &memory, sizeof memory);
+  const bool memoryRead = GetProcessMemoryInfo(launcher.Process.get(), &memory,
+                                               sizeof memory) != FALSE;
   SetEvent(release.get());
   DWORD code = 999;
   if (WaitForSingleObject(launcher.Process.get(), 10000) == WAIT_OBJECT_0)
     GetExitCodeProcess(launcher.Process.get(), &code);
+  const std::string why = WhyNotTrue(started, after, child, memoryRead);
   // std::to_string: the system printf of older Windows lacks %llu.
   const std::string figures =
-      std::string(1, name) + " " +
-      std::to_string((child.Creation - started.Creation) / 10) + " " +
-      std::to_string((after.Cpu - started.Cpu) / 10) + " " +
-      std::to_string(after.Cpu / 10) + " " +
-      std::to_string(memory.PeakWorkingSetSize / 1024) + " " +
-      std::to_string(code) + "\n";
+      why.empty()
+          ? std::string(1, name) + " " +
+                std::to_string((child.Creation - started.Creation) / 10) + " " +
+                std::to_string((after.Cpu - started.Cpu) / 10) + " " +
+                std::to_string(after.Cpu / 10) + " " +
+                std::to_string(memory.PeakWorkingSetSize / 1024) + " " +
+                std::to_string(code) + "\n"
+          : "dropped " + std::string(1, name) + " " + std::to_string(run) +
+                " " + why + "\n";
   std::fputs(figures.c_str(), stdout);
   std::fflush(stdout);
   WaitForSingleObject(environment.get(), 10000);
@@ -220,7 +256,7 @@ int main(int argc, char** argv) {
     for (int turn = 0; turn < launchers; ++turn) {
       const int launcher = (run + turn) % launchers;
       const char name = static_cast<char>('A' + launcher);
-      if (!RunOnce(name, argv[FirstLine + launcher],
+      if (!RunOnce(name, run + 1, argv[FirstLine + launcher],
                    event + "-" + std::string(1, name)))
         return 1;
     }

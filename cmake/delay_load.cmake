@@ -6,9 +6,10 @@
 #
 #   delay_load(TARGET LIBRARIES name... CALLERS target...)
 #
-# TARGET links the delay-import libraries ahead of the ordinary ones. Its
-# own sources and those of the CALLERS (the static libraries it links that
-# call into these DLLs) see the functions declared without dllimport: ld
+# TARGET links the delay-import libraries ahead of the ordinary ones, and
+# the helper after them. Its own sources and those of the CALLERS (the
+# static libraries it links that call into these DLLs) see the functions
+# declared without dllimport: ld
 # drops an import stub that only its __imp_ slot refers to, and a delayed
 # slot must point at its stub until the DLL is loaded.
 #
@@ -36,9 +37,35 @@ find_program(DELAY_LOAD_DLLTOOL NAMES i686-w64-mingw32-dlltool REQUIRED)
 find_program(DELAY_LOAD_NM NAMES i686-w64-mingw32-nm REQUIRED)
 set(delay_load_script ${CMAKE_CURRENT_LIST_FILE})
 
+# mingw-w64's helper, which the stubs call, as libmingwex.a has it but for
+# its unwind tables: nothing unwinds through it (SEH needs none, and a
+# program that delay-loads has no C++ exceptions), and they would take a
+# section of their own in the image.
+find_library(DELAY_LOAD_MINGWEX NAMES libmingwex.a REQUIRED)
+execute_process(COMMAND ${CMAKE_AR} t ${DELAY_LOAD_MINGWEX}
+                OUTPUT_VARIABLE members COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCH "[^\r\n]*-delayimp\.o" delay_load_member "${members}")
+if(NOT delay_load_member)
+  message(FATAL_ERROR "no delay-load helper in ${DELAY_LOAD_MINGWEX}")
+endif()
+set(delay_load_helper ${PROJECT_BINARY_DIR}/delay_load/libdelay_load_helper.a)
+file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/delay_load/helper)
+add_custom_command(OUTPUT ${delay_load_helper}
+  COMMAND ${CMAKE_AR} x ${DELAY_LOAD_MINGWEX} ${delay_load_member}
+  COMMAND ${CMAKE_OBJCOPY} --remove-section=.eh_frame ${delay_load_member}
+          delayimp.o
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${delay_load_helper}
+  COMMAND ${CMAKE_AR} qcD ${delay_load_helper} delayimp.o
+  DEPENDS ${DELAY_LOAD_MINGWEX}
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/delay_load/helper
+  COMMENT "Taking mingw-w64's delay-load helper without its unwind tables"
+  VERBATIM)
+add_custom_target(delay_load_helper DEPENDS ${delay_load_helper})
+
 function(delay_load target)
   cmake_parse_arguments(PARSE_ARGV 1 delay "" "" "LIBRARIES;CALLERS")
-  set(folder ${CMAKE_CURRENT_BINARY_DIR}/delay_load)
+  # One folder for the whole build: each archive is made once.
+  set(folder ${PROJECT_BINARY_DIR}/delay_load)
   file(MAKE_DIRECTORY ${folder})
   foreach(library IN LISTS delay_LIBRARIES)
     find_library(delay_import_${library} NAMES lib${library}.a REQUIRED)
@@ -67,7 +94,10 @@ function(delay_load target)
   foreach(library IN LISTS delay_LIBRARIES)
     add_dependencies(${target} delay_load_${library})
   endforeach()
-  target_link_libraries(${target} PRIVATE ${archives})
+  add_dependencies(${target} delay_load_helper)
+  # mingwex after the helper, for the default hooks that it names.
+  target_link_libraries(${target}
+    PRIVATE ${archives} ${delay_load_helper} mingwex)
   foreach(compiled IN ITEMS ${target} ${delay_CALLERS})
     get_target_property(defined ${compiled} COMPILE_DEFINITIONS)
     foreach(definition IN LISTS definitions)

@@ -20,6 +20,10 @@ string(APPEND CMAKE_CXX_FLAGS_MINSIZEREL " -ffunction-sections -fdata-sections")
 # Nothing unwinds through the launcher, so it carries no unwind tables
 # (.eh_frame); the benchmark's yardsticks are built the same way.
 string(APPEND CMAKE_CXX_FLAGS " -fno-asynchronous-unwind-tables")
+# Memory comes from the process heap (malloc's or the lean runtime's
+# operator new), 8-byte aligned in a 32-bit process: so that the compiler
+# counts on no more, and asks for an aligned new where a type needs more.
+string(APPEND CMAKE_CXX_FLAGS " -faligned-new=8")
 
 # No build folder or source folder in the objects, no link time in the
 # image, archives without dates or owners.
@@ -29,48 +33,6 @@ string(APPEND CMAKE_CXX_FLAGS
 set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcD <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qD <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_FINISH "<CMAKE_RANLIB> -D <TARGET>")
-
-# Links program as start.exe is linked: no C run-time, its entry
-# StartLauncher, memory from the process heap, and the few string functions
-# the C++ library calls the program's own (platform/c_runtime_win.cc). What
-# remains besides its own code is mingw-w64's import libraries (and, for
-# start.exe, its delay-load helper); libgcc is there for what the compiler
-# may call. The benchmark's yardsticks are linked so too.
-set_source_files_properties(platform/c_runtime_win.cc PROPERTIES
-  COMPILE_OPTIONS -ffreestanding)
-function(link_without_c_runtime program)
-  target_sources(${program} PRIVATE platform/c_runtime_win.cc)
-  target_link_options(${program} PRIVATE
-    -nostartfiles -nodefaultlibs -Wl,--entry=_StartLauncher@0
-    -Wl,--no-insert-timestamp -Wl,--gc-sections
-    $<$<NOT:$<CONFIG:Debug>>:-s>)
-  target_link_libraries(${program} PRIVATE product_flags)
-endfunction()
-
-# The libraries of such a program, last on its link line.
-set(without_c_runtime_libraries gcc kernel32 advapi32)
-
-# Each of launcher_programs: start.exe and its test builds. The linker's map
-# (<program>.map) tells where every byte comes from; tests/ship/
-# check-lean-build reads it.
-foreach(program IN LISTS launcher_programs)
-  link_without_c_runtime(${program})
-  target_link_options(${program} PRIVATE
-    -Wl,-Map=$<TARGET_FILE_DIR:${program}>/${program}.map)
-endforeach()
-
-# Only the notice and the error box need the windowing libraries, and
-# loading them at start-up costs more time and memory than the rest of the
-# launcher: they load when a dialog is first shown.
-include(cmake/delay_load.cmake)
-foreach(program IN LISTS launcher_programs)
-  delay_load(${program} LIBRARIES user32 gdi32 comctl32
-             CALLERS ${launcher_platform_libraries})
-  # After the delay-import libraries: mingw-w64's helper, which their stubs
-  # call.
-  target_link_libraries(${program}
-    PRIVATE mingwex ${without_c_runtime_libraries})
-endforeach()
 
 # Resources: the manifest and the version, from the project's version.
 enable_language(RC)
@@ -107,7 +69,15 @@ ship_rc_string(LAUNCHER_RC_PRODUCT "Orlavin 2000 course launcher")
 
 set(resource_dir ${PROJECT_BINARY_DIR}/resources)
 set(LAUNCHER_MANIFEST_FILE ${resource_dir}/start.manifest)
-configure_file(resources/start.manifest.in ${LAUNCHER_MANIFEST_FILE} @ONLY)
+# Without its comments and the blanks between elements, which Windows
+# never reads: 400 bytes less in the image.
+file(READ resources/start.manifest.in manifest)
+string(REGEX REPLACE "<!--[^>]*-->" "" manifest "${manifest}")
+string(REGEX REPLACE ">[ \t\r\n]+<" "><" manifest "${manifest}")
+string(STRIP "${manifest}" manifest)
+file(CONFIGURE OUTPUT ${LAUNCHER_MANIFEST_FILE} CONTENT "${manifest}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  resources/start.manifest.in)
 set(resource_inputs ${LAUNCHER_MANIFEST_FILE})
 set(LAUNCHER_ICON_LINE "")
 if(LAUNCHER_ICON)
@@ -122,22 +92,5 @@ endif()
 configure_file(resources/start.rc.in ${resource_dir}/start.rc @ONLY)
 set_source_files_properties(${resource_dir}/start.rc PROPERTIES
   OBJECT_DEPENDS "${resource_inputs}")
-foreach(program IN LISTS launcher_programs)
-  target_sources(${program} PRIVATE ${resource_dir}/start.rc)
-endforeach()
-
-# Benchmark programs: not shipped, built by `make bench`. The two
-# yardsticks are built and linked as start.exe is, so that the job
-# yardstick is the floor of what start.exe does.
-add_executable(bench_baseline WIN32 EXCLUDE_FROM_ALL bench/baseline_win.cc)
-add_executable(bench_job_baseline WIN32 EXCLUDE_FROM_ALL
-  bench/job_baseline_win.cc)
-foreach(target IN ITEMS bench_baseline bench_job_baseline)
-  link_without_c_runtime(${target})
-  target_link_libraries(${target} PRIVATE ${without_c_runtime_libraries})
-endforeach()
-add_executable(bench_probe EXCLUDE_FROM_ALL bench/probe_win.cc)
-target_link_libraries(bench_probe PRIVATE psapi)
-foreach(target IN ITEMS bench_baseline bench_job_baseline bench_probe)
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-endforeach()
+# For each program that carries them: start.exe and its test builds.
+set(LAUNCHER_RESOURCES ${resource_dir}/start.rc)

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "launcher/exit_codes.h"
+#include "lean_runtime/lean_program.h"
 #include "platform/debugger_line.h"
 #include "platform/error_report.h"
 #include "platform/fixed_text.h"
-#include "platform/lean_program.h"
 #include "platform/module_path.h"
 
 #if defined(_MSC_VER)

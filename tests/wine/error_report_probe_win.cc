@@ -8,8 +8,8 @@
 #include <new>
 #include <string>
 
+#include "lean_runtime/lean_program.h"
 #include "platform/error_report.h"
-#include "platform/lean_program.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
-// What a program linked without a C run-time (start.exe, and the
-// benchmark's yardsticks) needs in its sources.
+// What a lean program (one made by add_lean_program, cmake/lean_program.cmake:
+// start.exe, its test builds and the benchmark's yardsticks) needs in its
+// sources.
 #pragma once
 
-// The program's entry, StartLauncher, named as the link gives it
-// (cmake/ship.cmake). The system calls it on a stack aligned to four bytes
-// only, and nothing runs before it.
+// The program's entry, StartLauncher, named as the link gives it. The
+// system calls it on a stack aligned to four bytes only, and nothing runs
+// before it.
 #if defined(__GNUC__)
 #define LEAN_PROGRAM_ENTRY \
   extern "C" __attribute__((force_align_arg_pointer)) void WINAPI

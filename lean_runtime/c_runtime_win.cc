@@ -1,18 +1,14 @@
-// The functions of the C library that the compiler and the C++ library call,
-// for the launcher's programs, which link no C run-time. Plain loops: what
-// they handle is a path or a command line, never much.
-//
-// Built with -ffreestanding (CMakeLists.txt) and, below, without
-// loop-pattern distribution, so that the compiler never turns a loop here
-// into a call to the very function it is in.
+// The functions of the C library that a lean program needs, for it links no
+// C run-time. Plain loops: what they handle is a path or a command line,
+// never much. lean_runtime/CMakeLists.txt builds this file so that the
+// compiler never turns a loop here into a call to the very function it is
+// in.
 #include <cstddef>
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC optimize("no-tree-loop-distribute-patterns")
-#endif
 
 extern "C" {
 
+// GCC calls memcpy, memmove, memset and memcmp itself, freestanding or not.
+// Its copies of a large object, and char_traits::copy.
 void* memcpy(void* target, const void* source, std::size_t count) {
   auto* to = static_cast<unsigned char*>(target);
   const auto* from = static_cast<const unsigned char*>(source);
@@ -20,6 +16,7 @@ void* memcpy(void* target, const void* source, std::size_t count) {
   return target;
 }
 
+// char_traits::move, for an insertion into a string.
 void* memmove(void* target, const void* source, std::size_t count) {
   auto* to = static_cast<unsigned char*>(target);
   const auto* from = static_cast<const unsigned char*>(source);
@@ -31,12 +28,14 @@ void* memmove(void* target, const void* source, std::size_t count) {
   return target;
 }
 
+// Its zeroing of a large object ({}), and char_traits::assign.
 void* memset(void* target, int value, std::size_t count) {
   auto* to = static_cast<unsigned char*>(target);
   while (count--) *to++ = static_cast<unsigned char>(value);
   return target;
 }
 
+// char_traits::compare: == and compare of strings.
 int memcmp(const void* first, const void* second, std::size_t count) {
   const auto* a = static_cast<const unsigned char*>(first);
   const auto* b = static_cast<const unsigned char*>(second);
@@ -45,6 +44,7 @@ int memcmp(const void* first, const void* second, std::size_t count) {
   return 0;
 }
 
+// char_traits<char>::find.
 void* memchr(const void* text, int value, std::size_t count) {
   const auto* at = static_cast<const unsigned char*>(text);
   for (; count; --count, ++at)
@@ -53,12 +53,14 @@ void* memchr(const void* text, int value, std::size_t count) {
   return nullptr;
 }
 
+// char_traits<char>::length, for a string made from a C string.
 std::size_t strlen(const char* text) {
   std::size_t length = 0;
   while (text[length]) ++length;
   return length;
 }
 
+// char_traits<wchar_t>::length, the same for std::wstring.
 std::size_t wcslen(const wchar_t* text) {
   std::size_t length = 0;
   while (text[length]) ++length;

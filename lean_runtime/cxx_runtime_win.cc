@@ -1,15 +1,16 @@
-// What the C++ library would otherwise link into start.exe for allocation
+// What the C++ library would otherwise link into a lean program for allocation
 // and for the failures of its checks. The library's own versions throw, and
 // a throw brings the unwinder, the terminate handler with its demangler and
 // a printf engine: some 250 KB for an error that nothing catches. Here each
 // of those failures ends in the error box, where it arises.
 //
-// Linked into the launcher's programs alone, never into a library: test
-// programs keep the library's throwing versions. A reference to any helper
-// of the library's that is not defined here pulls the library's own file of
-// helpers in, and the link then fails on the ones defined twice; the map
-// check (tests/ship/check-link-map) catches anything else that brings the
-// exception runtime back.
+// Part of the lean runtime, which only lean programs link: test programs
+// keep the library's throwing versions. The C++ library is not on a lean
+// program's link line, so a call that needs a helper not defined here fails
+// the link as an undefined reference (std::stoi, say: to
+// std::__throw_invalid_argument, strtol and _imp___errno); the map check
+// (tests/ship/check-lean-build) fails on anything that brings the exception
+// runtime back some other way.
 #include <windows.h>
 
 #include <cstddef>
@@ -18,8 +19,10 @@
 
 #include "platform/error_report.h"
 
-// The strings are made here, without exceptions, instead of coming from the
-// library's own instances, which were compiled with them.
+// The library declares its own instances of the strings extern (compiled
+// with exceptions, and not linked here), so they are made here instead.
+// Every member is compiled; the link keeps only those that a path calls,
+// for each has a section of its own (--gc-sections).
 template class std::basic_string<char>;
 template class std::basic_string<wchar_t>;
 
@@ -30,19 +33,26 @@ constexpr char RangeErrorMessage[] = "Range check error";
 
 }  // namespace
 
+// From the process heap: aligned to 8 bytes in a 32-bit process, as
+// -faligned-new=8 (cmake/ship.cmake) tells the compiler; a type that needs
+// more fails the link, for there is no aligned operator new here.
 void* operator new(std::size_t size) {
   if (void* memory = HeapAlloc(GetProcessHeap(), 0, size ? size : 1))
     return memory;
   ReportError(OutOfMemoryErrorClass, OutOfMemoryMessage);
 }
 
+// new T[n].
 void* operator new[](std::size_t size) { return operator new(size); }
 
+// delete, and the strings' freeing of their buffers.
 void operator delete(void* memory) noexcept {
   if (memory) HeapFree(GetProcessHeap(), 0, memory);
 }
 
+// delete[].
 void operator delete[](void* memory) noexcept { operator delete(memory); }
+// The sized forms, which C++14 and later call where the size is known.
 void operator delete(void* memory, std::size_t) noexcept {
   operator delete(memory);
 }
@@ -52,22 +62,27 @@ void operator delete[](void* memory, std::size_t) noexcept {
 
 namespace std {
 
+// std::allocator, when asked for more elements than fit in memory.
 void __throw_bad_alloc() {
   ReportError(OutOfMemoryErrorClass, OutOfMemoryMessage);
 }
+// new T[n] with an n too large to count in bytes.
 void __throw_bad_array_new_length() {
   ReportError(OutOfMemoryErrorClass, OutOfMemoryMessage);
 }
-// A text longer than the library can hold is memory that cannot be had.
+// The strings' growth past max_size(): memory that cannot be had.
 void __throw_length_error(const char*) {
   ReportError(OutOfMemoryErrorClass, OutOfMemoryMessage);
 }
+// map::at and the like.
 void __throw_out_of_range(const char*) {
   ReportError(RangeErrorClass, RangeErrorMessage);
 }
+// The strings' position checks: at(), substr(), insert(), erase()...
 void __throw_out_of_range_fmt(const char*, ...) {
   ReportError(RangeErrorClass, RangeErrorMessage);
 }
+// A string made from a null pointer.
 void __throw_logic_error(const char*) {
   ReportError(RangeErrorClass, RangeErrorMessage);
 }
