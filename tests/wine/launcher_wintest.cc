@@ -453,6 +453,9 @@ class WritesNothingTest
     : public LauncherTest,
       public testing::WithParamInterface<WritesNothingCase> {};
 
+// Before and after one launch. tests/wine/CMakeLists.txt runs each case in
+// a prefix where start.exe has never run, so that what a launch creates
+// anew each time is not already there.
 TEST_P(WritesNothingTest, WritesNoFileAndNoRegistryValue) {
   const WritesNothingCase& c = GetParam();
   if (c.outcome == Outcome::Launch) {
