@@ -125,6 +125,36 @@ TEST_F(LauncherTest, LaunchesFromTheRootOfADrive) {
             ExpectedLine(StandInCommand(), drive.Root()));
 }
 
+// The launcher reads its own path with a growing buffer.
+TEST_F(LauncherTest, LaunchesFromAFolderOver260CharactersLong) {
+  const std::wstring folder =
+      scratch_.Path() + L"\\" + std::wstring(120, L'a') + L"\\" +
+      std::wstring(120, L'b') + L"\\" + std::wstring(60, L'c');
+  ASSERT_GT(folder.size(), 260u);
+  ASSERT_TRUE(WriteCommand(StandInCommand()));
+  DoNotWait();
+  const std::wstring launcher = LayOutCourse(folder);
+  std::wstring line = L"\"" + launcher + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(launcher.c_str(), &line[0], nullptr, nullptr, FALSE, 0,
+                      nullptr, scratch_.Path().c_str(), &startup, &started))
+    GTEST_SKIP() << "this system starts no program from a path of "
+                 << launcher.size() << " characters (error " << GetLastError()
+                 << "), as Wine's process creation; under Wine the runner "
+                    "checks this case by starting start.exe from the host "
+                    "(tests/wine/long-folder-test)";
+  const ProcessHandles process(started);
+
+  const ExitSeen seen = WaitWatchingWindows(process, ExitTimeoutMs);
+
+  EXPECT_TRUE(seen.Exited);
+  EXPECT_EQ(seen.ExitCode, 0u);
+  EXPECT_EQ(ReadRecord(record_, 2000)["command-line"],
+            ExpectedLine(StandInCommand(), folder));
+}
+
 // The root of a network folder: the share the Wine side of the runner
 // linked (LAUNCHER_TEST_SHARE, \\server\share), else, on Windows, folder
 // through its drive's administrative share (\\localhost\C$\...); "" for
@@ -215,36 +245,6 @@ TEST_F(LauncherTest, LaunchesFromANetworkFolder) {
   auto record = ReadRecord(record_, 2000);
   EXPECT_EQ(record["command-line"], ExpectedLine(StandInCommand(), folder));
   EXPECT_EQ(record["project-opens"], "1");
-}
-
-// The launcher reads its own path with a growing buffer.
-TEST_F(LauncherTest, LaunchesFromAFolderOver260CharactersLong) {
-  const std::wstring folder =
-      scratch_.Path() + L"\\" + std::wstring(120, L'a') + L"\\" +
-      std::wstring(120, L'b') + L"\\" + std::wstring(60, L'c');
-  ASSERT_GT(folder.size(), 260u);
-  ASSERT_TRUE(WriteCommand(StandInCommand()));
-  DoNotWait();
-  const std::wstring launcher = LayOutCourse(folder);
-  std::wstring line = L"\"" + launcher + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  if (!CreateProcessW(launcher.c_str(), &line[0], nullptr, nullptr, FALSE, 0,
-                      nullptr, scratch_.Path().c_str(), &startup, &started))
-    GTEST_SKIP() << "this system starts no program from a path of "
-                 << launcher.size() << " characters (error " << GetLastError()
-                 << "), as Wine's process creation; under Wine the runner "
-                    "checks this case by starting start.exe from the host "
-                    "(tests/wine/long-folder-test)";
-  const ProcessHandles process(started);
-
-  const ExitSeen seen = WaitWatchingWindows(process, ExitTimeoutMs);
-
-  EXPECT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, 0u);
-  EXPECT_EQ(ReadRecord(record_, 2000)["command-line"],
-            ExpectedLine(StandInCommand(), folder));
 }
 
 // In the ANSI code page, a letter it lacks as the default character.
@@ -358,9 +358,10 @@ TEST_P(WaitTest, WaitsUntilTheEnvironmentEnds) {
     // One that no longer opens has ended and is gone.
     const UniqueHandle thread(
         OpenThread(SYNCHRONIZE, FALSE, ProcessIdIn(record, "thread-id")));
-    if (thread)
+    if (thread) {
       ASSERT_EQ(WaitForSingleObject(thread.get(), ExitTimeoutMs), WAIT_OBJECT_0)
           << "the first thread did not end";
+    }
   }
 
   EXPECT_EQ(WaitForSingleObject(launcher.Process.get(), 1000), WAIT_TIMEOUT)
