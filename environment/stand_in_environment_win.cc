@@ -130,8 +130,9 @@ std::string Hex(DWORD value) {
   return text;
 }
 
-// GetStartupInfo's show state and flags, then the rest of its numbers: the
-// window's place and size, the console's and the run-time's reserved size.
+// GetStartupInfo's flags and show state, then the rest of its numbers: the
+// window's place and size, the console's size in characters and its
+// colours, and the size of what a C run-time passes on.
 std::string StartupInformation() {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
