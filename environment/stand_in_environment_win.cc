@@ -9,8 +9,12 @@
 //   STANDIN_EXIT=N          end with exit code N
 //   STANDIN_LOAD_LIBRARY=NAME  load the DLL NAME as the default search finds
 //                           it and record where it came from
-// It always records its priority class and whether it has a console window
-// of its own (its console build tells a new console from none).
+//   STANDIN_FIRST_THREAD_ENDS=1  end the first thread once it has recorded;
+//                           another thread keeps the process alive and does
+//                           the rest
+// It always records its own path, its first thread's id, its priority
+// class, whether it has a console window of its own (its console build
+// tells a new console from none) and the start-up information it was given.
 // "/register" and "/unregister" write or remove the machine-wide association.
 #include <windows.h>
 
@@ -126,20 +130,39 @@ std::string Hex(DWORD value) {
   return text;
 }
 
+// GetStartupInfo's flags and show state, then the rest of its numbers: the
+// window's place and size, the console's size in characters and its
+// colours, and the size of what a C run-time passes on.
+std::string StartupInformation() {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoA(&startup);
+  char rest[128];
+  std::snprintf(rest, sizeof rest, "%lu %lu %lu %lu %lu %lu %lu %u",
+                startup.dwX, startup.dwY, startup.dwXSize, startup.dwYSize,
+                startup.dwXCountChars, startup.dwYCountChars,
+                startup.dwFillAttribute, startup.cbReserved2);
+  return "startup-flags=" + Hex(startup.dwFlags) +
+         "\nstartup-show-window=" + std::to_string(startup.wShowWindow) +
+         "\nstartup-rest=" + rest + "\n";
+}
+
 std::string Received() {
   std::string received =
       "command-line=" + std::string(GetCommandLineA()) +
+      "\nprogram-path=" + OwnAnsiPath() +
       "\ncurrent-directory=" + CurrentDirectory() +
       "\nmarker=" + Variable("STANDIN_MARKER") +
       "\ndll-directory=" + DllDirectory() +
       "\npriority-class=" + Hex(GetPriorityClass(GetCurrentProcess())) +
-      "\nconsole-window=" + (GetConsoleWindow() ? "1" : "0") + "\n";
+      "\nconsole-window=" + (GetConsoleWindow() ? "1" : "0") + "\n" +
+      StartupInformation();
   if (!Variable("STANDIN_LOAD_LIBRARY").empty())
     received += "library-loaded=" +
                 LoadedLibraryPath(Variable("STANDIN_LOAD_LIBRARY")) + "\n";
   received += ProjectSeen(ProjectPathIn(GetCommandLineA()));
   return received + "process-id=" + std::to_string(GetCurrentProcessId()) +
-         "\n";
+         "\nthread-id=" + std::to_string(GetCurrentThreadId()) + "\n";
 }
 
 void Record(const std::string& file, const std::string& text) {
@@ -174,6 +197,22 @@ void WaitForEvent(const std::string& name) {
   if (event) WaitForSingleObject(event.get(), INFINITE);
 }
 
+// What is left once the stand-in has recorded: waiting, showing, the exit
+// code.
+int Finish(const std::string& received) {
+  if (!Variable("STANDIN_WAIT_EVENT").empty())
+    WaitForEvent(Variable("STANDIN_WAIT_EVENT"));
+  if (Variable("STANDIN_SHOW") == "1")
+    MessageBoxA(nullptr, received.c_str(), "Orlavin 2000 stand-in",
+                MB_OK | MB_ICONINFORMATION);
+  return std::atoi(Variable("STANDIN_EXIT").c_str());
+}
+
+DWORD WINAPI FinishAndEndTheProcess(void* received) {
+  ExitProcess(
+      static_cast<UINT>(Finish(*static_cast<const std::string*>(received))));
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -185,10 +224,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (!Variable("STANDIN_RECORD").empty())
     Record(Variable("STANDIN_RECORD"), received);
   if (Variable("STANDIN_SPAWN") == "1") return SpawnCopy() ? 0 : 1;
-  if (!Variable("STANDIN_WAIT_EVENT").empty())
-    WaitForEvent(Variable("STANDIN_WAIT_EVENT"));
-  if (Variable("STANDIN_SHOW") == "1")
-    MessageBoxA(nullptr, received.c_str(), "Orlavin 2000 stand-in",
-                MB_OK | MB_ICONINFORMATION);
-  return std::atoi(Variable("STANDIN_EXIT").c_str());
+  if (Variable("STANDIN_FIRST_THREAD_ENDS") == "1") {
+    // Kept off this thread's stack, which ExitThread frees.
+    static std::string kept;
+    kept = received;
+    const bool started =
+        UniqueHandle(CreateThread(nullptr, 0, FinishAndEndTheProcess, &kept, 0,
+                                  nullptr)) != nullptr;
+    if (started) ExitThread(0);
+  }
+  return Finish(received);
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/dialog_libraries.h"
 #include "platform/dll_search.h"
 #include "platform/win_handles.h"
 
@@ -13,16 +14,6 @@ namespace {
 
 // LOAD_LIBRARY_SEARCH_SYSTEM32, for SetDefaultDllDirectories.
 constexpr DWORD SearchSystemFolder = 0x00000800;
-
-// What the notice and the error box load by name, the windowing libraries
-// and what they load in turn; names a system lacks are skipped. Leaves
-// first: a library loads some of these from its DllMain, searching as
-// usual. Common controls are not among them: the manifest's assembly gives
-// those by full path from the side-by-side store.
-constexpr const wchar_t* DialogLibraries[] = {
-    L"version.dll", L"win32u.dll",  L"imm32.dll",   L"gdi32.dll",
-    L"user32.dll",  L"msimg32.dll", L"dwmapi.dll",  L"uxtheme.dll",
-    L"msctf.dll",   L"rpcrt4.dll",  L"combase.dll", L"ole32.dll"};
 
 // Set when the search could not be limited to the system folder.
 bool searchUnlimited = false;

@@ -5,6 +5,9 @@
 // systems without SetDefaultDllDirectories.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "platform/dialog_libraries.h"
 #include "tests/support/case_name.h"
 #include "tests/wine/launcher_fixture.h"
 
@@ -14,14 +17,35 @@ constexpr wchar_t PlantedLibrary[] = L"planted_library.dll";
 constexpr wchar_t MarkerPattern[] = L"*.loaded";
 constexpr wchar_t FallbackLauncher[] = L"start_fallback_search.exe";
 
-// What the notice and the error box load, or Wine loads for them, by name.
-// The direct imports are left out: they load before the program runs, and
-// every Windows has them among its KnownDLLs.
-constexpr const wchar_t* PlantedNames[] = {
-    L"version.dll", L"uxtheme.dll", L"imm32.dll",    L"msimg32.dll",
-    L"dwmapi.dll",  L"msctf.dll",   L"comctl32.dll", L"user32.dll",
-    L"gdi32.dll",   L"win32u.dll",  L"rpcrt4.dll",   L"combase.dll",
-    L"ole32.dll",   L"oleaut32.dll"};
+// What the notice and the error box load, or Wine loads for them, by name,
+// and whether the launcher loads it from the system folder itself (its
+// list, platform/dialog_libraries.h). The direct imports are left out: they
+// load before the program runs, and every Windows has them among its
+// KnownDLLs. Wine is told to search beside a program first for each of
+// these (the overrides in tests/wine/CMakeLists.txt and run-windows-tests).
+struct PlantedName {
+  const wchar_t* name;
+  bool onTheList;
+};
+
+constexpr PlantedName PlantedNames[] = {
+    {L"version.dll", true},
+    {L"uxtheme.dll", true},
+    {L"imm32.dll", true},
+    {L"msimg32.dll", true},
+    {L"dwmapi.dll", true},
+    {L"msctf.dll", true},
+    // From the side-by-side store, by full path.
+    {L"comctl32.dll", false},
+    {L"user32.dll", true},
+    {L"gdi32.dll", true},
+    {L"win32u.dll", true},
+    {L"rpcrt4.dll", true},
+    {L"combase.dll", true},
+    {L"ole32.dll", true},
+    // Imported by those on the list, and found beside them.
+    {L"oleaut32.dll", false},
+};
 
 std::wstring Lower(std::wstring text) {
   if (!text.empty()) CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
@@ -42,10 +66,70 @@ std::vector<std::string> MarkersIn(const std::wstring& folder) {
 }
 
 void Plant(const std::wstring& folder) {
-  for (const wchar_t* name : PlantedNames)
+  for (const PlantedName& planted : PlantedNames)
     ASSERT_TRUE(CopyFileW((ProductFolder() + L"\\" + PlantedLibrary).c_str(),
-                          (folder + L"\\" + name).c_str(), FALSE))
-        << Ansi(name);
+                          (folder + L"\\" + planted.name).c_str(), FALSE))
+        << Ansi(planted.name);
+}
+
+// The cases below plant every name the launcher loads from the system
+// folder, and no name is taken off its list unnoticed.
+TEST(DialogLibraryListTest, IsWhatThePlantedCasesExpect) {
+  std::set<std::wstring> listed;
+  for (const wchar_t* name : DialogLibraries) listed.insert(name);
+  std::set<std::wstring> expected;
+  for (const PlantedName& planted : PlantedNames)
+    if (planted.onTheList) expected.insert(planted.name);
+  for (const std::wstring& name : listed)
+    EXPECT_EQ(expected.count(name), 1u)
+        << Ansi(name) << " is on the list but not planted: add it to "
+        << "PlantedNames and to the overrides that make Wine search for it";
+  for (const std::wstring& name : expected)
+    EXPECT_EQ(listed.count(name), 1u)
+        << Ansi(name) << " is no longer loaded from the system folder";
+}
+
+// The names Wine is told to look for beside a program first, as Windows
+// does: those before "=n,b" in WINEDLLOVERRIDES ("a,b=n,b;c=b;...").
+std::set<std::string> SearchedBesideTheProgram(const std::string& overrides) {
+  std::set<std::string> names;
+  std::string::size_type at = 0;
+  while (at < overrides.size()) {
+    std::string::size_type end = overrides.find(';', at);
+    if (end == std::string::npos) end = overrides.size();
+    const std::string entry = overrides.substr(at, end - at);
+    const std::string::size_type equals = entry.find('=');
+    if (equals != std::string::npos && entry.substr(equals) == "=n,b") {
+      std::string::size_type name = 0;
+      while (name < equals) {
+        std::string::size_type comma = entry.find(',', name);
+        if (comma == std::string::npos || comma > equals) comma = equals;
+        names.insert(entry.substr(name, comma - name));
+        name = comma + 1;
+      }
+    }
+    at = end + 1;
+  }
+  return names;
+}
+
+// Without an override, Wine loads its own copy of a planted name, and the
+// cases below would pass whatever the launcher did.
+TEST(DialogLibraryListTest, WineSearchesBesideTheProgramForEveryPlantedName) {
+  if (!RunsUnderWine())
+    GTEST_SKIP() << "Windows searches beside a program without being told";
+  char overrides[4096] = "";
+  const DWORD length =
+      GetEnvironmentVariableA("WINEDLLOVERRIDES", overrides, sizeof overrides);
+  ASSERT_LT(length, sizeof overrides);
+  const std::set<std::string> searched = SearchedBesideTheProgram(overrides);
+  for (const PlantedName& planted : PlantedNames) {
+    std::string name = Ansi(planted.name);
+    name.resize(name.find('.'));
+    EXPECT_EQ(searched.count(name), 1u)
+        << name << " is not searched for beside the program; the overrides: "
+        << overrides;
+  }
 }
 
 // The test runs with Wine told to look for the planted names beside a

@@ -43,7 +43,8 @@ class LauncherTest : public testing::Test {
     for (const UniqueHandle& release : releases_) SetEvent(release.get());
     for (const char* name :
          {"STANDIN_RECORD", "STANDIN_WAIT_EVENT", "STANDIN_MARKER",
-          "STANDIN_EXIT", "STANDIN_SPAWN", "STANDIN_LOAD_LIBRARY"})
+          "STANDIN_EXIT", "STANDIN_SPAWN", "STANDIN_LOAD_LIBRARY",
+          "STANDIN_FIRST_THREAD_ENDS"})
       SetEnvironmentVariableA(name, nullptr);
     RemoveAssociations();
   }

@@ -155,6 +155,98 @@ TEST_F(LauncherTest, LaunchesFromAFolderOver260CharactersLong) {
             ExpectedLine(StandInCommand(), folder));
 }
 
+// The root of a network folder: the share the Wine side of the runner
+// linked (LAUNCHER_TEST_SHARE, \\server\share), else, on Windows, folder
+// through its drive's administrative share (\\localhost\C$\...); "" for
+// none.
+std::wstring NetworkRoot(const std::wstring& folder) {
+  wchar_t given[MAX_PATH] = L"";
+  const DWORD length =
+      GetEnvironmentVariableW(L"LAUNCHER_TEST_SHARE", given, MAX_PATH);
+  if (length > 2 && length < MAX_PATH) return given;
+  if (RunsUnderWine() || folder.size() < 3 || folder[1] != L':' ||
+      folder[2] != L'\\')
+    return L"";
+  return L"\\\\localhost\\" + folder.substr(0, 1) + L"$" + folder.substr(2);
+}
+
+// A course laid out through a network path, with a copy of the stand-in to
+// show how the system gives a program there its own path; removed again.
+class NetworkCourse {
+ public:
+  explicit NetworkCourse(const std::wstring& folder) : folder_(folder) {
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    CreateDirectoryW((folder_ + L"\\main").c_str(), nullptr);
+    const UniqueFile project(
+        CreateFileW((folder_ + L"\\main\\main.prj").c_str(), GENERIC_WRITE, 0,
+                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    for (const wchar_t* program : {L"start.exe", L"stand_in_environment.exe"})
+      CopyFileW((ProductFolder() + L"\\" + program).c_str(),
+                (folder_ + L"\\" + program).c_str(), FALSE);
+  }
+  NetworkCourse(const NetworkCourse&) = delete;
+  NetworkCourse& operator=(const NetworkCourse&) = delete;
+  ~NetworkCourse() {
+    for (const wchar_t* file :
+         {L"start.exe", L"stand_in_environment.exe", L"main\\main.prj"})
+      DeleteFileW((folder_ + L"\\" + file).c_str());
+    RemoveDirectoryW((folder_ + L"\\main").c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+  std::wstring Launcher() const { return folder_ + L"\\start.exe"; }
+  std::wstring StandIn() const {
+    return folder_ + L"\\stand_in_environment.exe";
+  }
+
+ private:
+  std::wstring folder_;
+};
+
+std::string WineVersion() {
+  using WineGetVersion = const char*(CDECL*)();
+  const auto version = reinterpret_cast<WineGetVersion>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+  return version ? version() : "";
+}
+
+// The environment gets the project by its network path, \\server\share\...
+TEST_F(LauncherTest, LaunchesFromANetworkFolder) {
+  const std::wstring root = NetworkRoot(scratch_.Path());
+  if (root.empty() && RunsUnderWine())
+    GTEST_SKIP() << "no network folder: under Wine one is a "
+                    "dosdevices\\unc link, which LAUNCHER_TEST_SHARE names "
+                    "(tests/wine/run-in-wine makes one)";
+  ASSERT_FALSE(root.empty())
+      << "the scratch folder " << Ansi(scratch_.Path())
+      << " lies on no drive with an administrative share";
+  const std::wstring folder = root + L"\\Course";
+  const NetworkCourse course(folder);
+  DoNotWait();
+
+  const ExitSeen probe =
+      WaitWatchingWindows(Launch(course.StandIn()), ExitTimeoutMs);
+  ASSERT_TRUE(probe.Exited);
+  const std::string probePath = ReadRecord(record_, 2000)["program-path"];
+  ASSERT_FALSE(probePath.empty()) << "the stand-in on the share never ran";
+  if (RunsUnderWine() && probePath != Ansi(course.StandIn()))
+    GTEST_SKIP() << "Wine " << WineVersion() << " gives a program started "
+                 << "from " << Ansi(root) << " its own path as " << probePath
+                 << " (GetModuleFileNameW), so no launcher there can name "
+                    "its project; Wine 10 gives the network path, as Windows "
+                    "does";
+  DeleteFileW(record_.c_str());
+  ASSERT_TRUE(WriteCommand(StandInCommand()));
+
+  const ExitSeen seen =
+      WaitWatchingWindows(Launch(course.Launcher()), ExitTimeoutMs);
+
+  EXPECT_TRUE(seen.Exited);
+  EXPECT_EQ(seen.ExitCode, 0u);
+  auto record = ReadRecord(record_, 2000);
+  EXPECT_EQ(record["command-line"], ExpectedLine(StandInCommand(), folder));
+  EXPECT_EQ(record["project-opens"], "1");
+}
+
 // In the ANSI code page, a letter it lacks as the default character.
 std::string StrictAnsi(const std::wstring& text) {
   std::string ansi(text.size() * 2 + 1, '\0');
@@ -239,11 +331,38 @@ TEST_P(ForeignNameTest, EnvironmentOpensTheCoursesOwnProject) {
 INSTANTIATE_TEST_SUITE_P(Cases, ForeignNameTest,
                          testing::ValuesIn(ForeignNames), CaseName());
 
-TEST_F(LauncherTest, WaitsUntilTheEnvironmentEnds) {
+// The launcher waits for the process, not for its first thread: an
+// environment may end that thread while another goes on.
+struct WaitCase {
+  const char* name;
+  bool firstThreadEnds;
+};
+
+const WaitCase WaitCases[] = {
+    {"EnvironmentRunning", false},
+    {"FirstThreadEnded", true},
+};
+
+class WaitTest : public LauncherTest,
+                 public testing::WithParamInterface<WaitCase> {};
+
+TEST_P(WaitTest, WaitsUntilTheEnvironmentEnds) {
   ASSERT_TRUE(WriteCommand(StandInCommand()));
+  if (GetParam().firstThreadEnds)
+    SetEnvironmentVariableA("STANDIN_FIRST_THREAD_ENDS", "1");
   const ProcessHandles launcher =
       Launch(LayOutCourse(scratch_.Path() + L"\\Course"));
-  ASSERT_FALSE(ReadRecord(record_, ExitTimeoutMs).empty());
+  const auto record = ReadRecord(record_, ExitTimeoutMs);
+  ASSERT_FALSE(record.empty());
+  if (GetParam().firstThreadEnds) {
+    // One that no longer opens has ended and is gone.
+    const UniqueHandle thread(
+        OpenThread(SYNCHRONIZE, FALSE, ProcessIdIn(record, "thread-id")));
+    if (thread) {
+      ASSERT_EQ(WaitForSingleObject(thread.get(), ExitTimeoutMs), WAIT_OBJECT_0)
+          << "the first thread did not end";
+    }
+  }
 
   EXPECT_EQ(WaitForSingleObject(launcher.Process.get(), 1000), WAIT_TIMEOUT)
       << "start.exe ended while the environment ran";
@@ -253,6 +372,9 @@ TEST_F(LauncherTest, WaitsUntilTheEnvironmentEnds) {
   EXPECT_EQ(seen.ExitCode, 0u);
   EXPECT_FALSE(seen.WindowShown);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WaitTest, testing::ValuesIn(WaitCases),
+                         CaseName());
 
 // An environment that hands the work to another process and ends lets the
 // launcher end too, while that process goes on.
@@ -332,6 +454,9 @@ class WritesNothingTest
     : public LauncherTest,
       public testing::WithParamInterface<WritesNothingCase> {};
 
+// Before and after one launch. tests/wine/CMakeLists.txt runs each case in
+// a prefix where start.exe has never run, so that what a launch creates
+// anew each time is not already there.
 TEST_P(WritesNothingTest, WritesNoFileAndNoRegistryValue) {
   const WritesNothingCase& c = GetParam();
   if (c.outcome == Outcome::Launch) {
@@ -391,6 +516,23 @@ TEST_F(LauncherTest, EnvironmentStartsAtNormalPriorityInAConsoleOfItsOwn) {
       << "no console of its own; the record:" << Shown(record);
 }
 
+// The launcher asks for no window placement, show state or console layout:
+// the start-up information is all zero but its size, so the environment
+// shows itself as it chooses, never minimised.
+TEST_F(LauncherTest, EnvironmentIsGivenNoStartUpLayout) {
+  ASSERT_TRUE(WriteCommand(StandInCommand()));
+  DoNotWait();
+
+  const ExitSeen seen = WaitWatchingWindows(
+      Launch(LayOutCourse(scratch_.Path() + L"\\Course")), ExitTimeoutMs);
+
+  EXPECT_TRUE(seen.Exited);
+  auto record = ReadRecord(record_, 2000);
+  EXPECT_EQ(record["startup-flags"], "00000000") << Shown(record);
+  EXPECT_EQ(record["startup-show-window"], "0") << Shown(record);
+  EXPECT_EQ(record["startup-rest"], "0 0 0 0 0 0 0 0") << Shown(record);
+}
+
 // The install notice, read back from its window.
 std::wstring ExpectedNotice() {
   return L"\x0421\x043D\x0430\x0447\x0430\x043B\x0430 "
@@ -435,6 +577,10 @@ TEST_P(NoticeTest, ShowsTheNoticeCaptionedWithTheProgramTitle) {
   ASSERT_NE(dialog, nullptr);
 
   EXPECT_EQ(WindowText(dialog), GetParam().caption);
+  // So that it opens in front of the window the user opened the course from.
+  EXPECT_EQ(GetWindowLongW(dialog, GWL_STYLE) & DS_SETFOREGROUND,
+            DS_SETFOREGROUND)
+      << "the notice does not ask for the foreground";
   int buttons = 0;
   bool textShown = false;
   for (const ControlSeen& control : ChildControls(dialog)) {

@@ -1,8 +1,10 @@
 // The lookup against a real registry: each case writes the association,
-// reads it back through ReadOpenCommand and removes it.
+// reads it back through ReadOpenCommand and removes it; one has the value
+// grow between the two queries of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "launcher/environment_contract.h"
 #include "launcher/open_command_lookup.h"
@@ -138,5 +140,107 @@ TEST_P(WrongTypeTest, EndsInTheRegistryError) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrongTypeTest, testing::ValuesIn(WrongTypes),
                          CaseName());
+
+using RegQueryValueExAFunction = LONG(WINAPI*)(HKEY, LPCSTR, LPDWORD, LPDWORD,
+                                               LPBYTE, LPDWORD);
+
+// The slot of this program's import table through which its code calls
+// function of library; null when it imports none such.
+void** ImportSlot(const char* library, const char* function) {
+  auto* const base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt =
+      reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (auto* entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(
+           base + imports.VirtualAddress);
+       entry->Name; ++entry) {
+    if (lstrcmpiA(reinterpret_cast<const char*>(base + entry->Name), library))
+      continue;
+    auto* names =
+        reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
+    for (; names->u1.AddressOfData; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(
+          base + names->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) ==
+          0)
+        return reinterpret_cast<void**>(&slots->u1.Function);
+    }
+  }
+  return nullptr;
+}
+
+// While it lives, this program's calls of RegQueryValueExA go to
+// replacement.
+class ImportReplaced {
+ public:
+  explicit ImportReplaced(RegQueryValueExAFunction replacement)
+      : slot_(ImportSlot("advapi32.dll", "RegQueryValueExA")) {
+    if (slot_) original_ = Swap(reinterpret_cast<void*>(replacement));
+  }
+  ImportReplaced(const ImportReplaced&) = delete;
+  ImportReplaced& operator=(const ImportReplaced&) = delete;
+  ~ImportReplaced() {
+    if (slot_) Swap(original_);
+  }
+  RegQueryValueExAFunction Original() const {
+    return reinterpret_cast<RegQueryValueExAFunction>(original_);
+  }
+
+ private:
+  void* Swap(void* function) {
+    DWORD protection = 0;
+    VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &protection);
+    void* const old = *slot_;
+    *slot_ = function;
+    VirtualProtect(slot_, sizeof *slot_, protection, &protection);
+    return old;
+  }
+
+  void** slot_;
+  void* original_ = nullptr;
+};
+
+RegQueryValueExAFunction realQuery = nullptr;
+
+// Lengthens the value before each query of its data, as another program
+// may between the launcher's two queries.
+LONG WINAPI QueryAfterTheValueGrew(HKEY key, LPCSTR name, LPDWORD reserved,
+                                   LPDWORD type, LPBYTE data, LPDWORD size) {
+  if (data) {
+    static int grown = 0;
+    WriteCommand("\"C:\\Env\\env.exe\" /grown" + std::to_string(++grown) +
+                 " /longer than the buffer it was sized for");
+  }
+  return realQuery(key, name, reserved, type, data, size);
+}
+
+// The value grew past the size the first query gave: the read of the data
+// fails, and that is the error box's outcome, never a cut command.
+TEST(GrowingValueTest, ValueThatGrowsBetweenTheQueriesEndsInTheRegistryError) {
+  RemoveAssociations();
+  ASSERT_TRUE(WriteCommand("\"C:\\Env\\env.exe\""));
+  const ImportReplaced replaced(QueryAfterTheValueGrew);
+  realQuery = replaced.Original();
+  ASSERT_NE(realQuery, nullptr) << "this program imports no RegQueryValueExA";
+  const auto open = [](std::uint32_t rights) {
+    return OpenRegistryKey(HKEY_LOCAL_MACHINE, OpenCommandKey, rights);
+  };
+  const auto readDefault = [](const UniqueHkey& key) {
+    return ReadDefaultValueText(key.get());
+  };
+
+  const OpenCommandRead read = LookUpOpenCommand(open, readDefault);
+  RemoveAssociations();
+
+  EXPECT_TRUE(read.KeyFound);
+  EXPECT_EQ(read.Value.Outcome, RegistryTextOutcome::FetchFailed);
+  EXPECT_EQ(read.Value.Text, "");
+  EXPECT_EQ(RegistryErrorMessage(read.Value.Outcome, ""),
+            "Failed to get data for ''");
+}
 
 }  // namespace
