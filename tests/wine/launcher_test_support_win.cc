@@ -142,11 +142,84 @@ DWORD ProcessIdIn(const std::map<std::string, std::string>& record,
   return static_cast<DWORD>(std::strtoul(digits.c_str(), nullptr, 10));
 }
 
+namespace {
+
+bool AnsiCarries(const std::wstring& path) {
+  return !path.empty() && Wide(Ansi(path)) == path;
+}
+
+std::wstring ShortForm(const std::wstring& path) {
+  const DWORD length = GetShortPathNameW(path.c_str(), nullptr, 0);
+  if (length == 0) return std::wstring();
+  std::wstring shortened(length, L'\0');
+  const DWORD written = GetShortPathNameW(path.c_str(), &shortened[0], length);
+  if (written == 0 || written >= length) return std::wstring();
+  shortened.resize(written);
+  return shortened;
+}
+
+[[noreturn]] void NoAnsiSpelling(const std::wstring& path) {
+  std::fprintf(stderr,
+               "FATAL: the ANSI code page %u cannot spell %ls, it has no short "
+               "form that it can, and no folder it spells takes a copy\n",
+               GetACP(), path.c_str());
+  std::fflush(stderr);
+  ExitProcess(1);
+}
+
+// Copies of programs, for AnsiSpelling; removed with the test program.
+class AnsiCopies {
+ public:
+  ~AnsiCopies() {
+    if (!folder_.empty()) RemoveTree(folder_);
+  }
+  std::wstring CopyOf(const std::wstring& program) {
+    if (folder_.empty()) {
+      folder_ = AnsiTempFolder() + L"launcher-test-programs-" +
+                std::to_wstring(GetCurrentProcessId());
+      CreateFolders(folder_);
+    }
+    const std::wstring copy = folder_ + program.substr(program.rfind(L'\\'));
+    if (!CopyFileW(program.c_str(), copy.c_str(), FALSE)) return std::wstring();
+    return copy;
+  }
+
+ private:
+  std::wstring folder_;
+};
+
+}  // namespace
+
+std::wstring AnsiTempFolder() {
+  static const std::wstring folder = [] {
+    wchar_t temp[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring path = temp;
+    if (AnsiCarries(path)) return path;
+    const std::wstring shortened = ShortForm(path);
+    if (AnsiCarries(shortened)) return shortened;
+    wchar_t windows[MAX_PATH] = L"";
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    path = std::wstring(windows) + L"\\Temp\\";
+    if (AnsiCarries(path)) return path;
+    NoAnsiSpelling(temp);
+  }();
+  return folder;
+}
+
+std::string AnsiSpelling(const std::wstring& program) {
+  if (AnsiCarries(program)) return Ansi(program);
+  const std::wstring shortened = ShortForm(program);
+  if (AnsiCarries(shortened)) return Ansi(shortened);
+  static AnsiCopies copies;
+  const std::wstring copy = copies.CopyOf(program);
+  if (AnsiCarries(copy)) return Ansi(copy);
+  NoAnsiSpelling(program);
+}
+
 ScratchFolder::ScratchFolder() {
   static int made = 0;
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  path_ = std::wstring(temp) + L"launcher-test-" +
+  path_ = AnsiTempFolder() + L"launcher-test-" +
           std::to_wstring(GetCurrentProcessId()) + L"-" +
           std::to_wstring(++made);
   RemoveTree(path_);
@@ -488,4 +561,15 @@ TEST(CodePage, IsTheOneThisRunTests) {
   }
   EXPECT_EQ(GetACP(), std::strtoul(wanted, nullptr, 10))
       << "the locale of this run is not the one it exists to test";
+}
+
+// Every test program links no_error_dialogs_win.cc: without it a crash of
+// the program or of what it starts waits for someone to close a dialog.
+TEST(ErrorMode, NoSystemDialogWaitsForSomeone) {
+  constexpr UINT Wanted =
+      SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX;
+  // Read as XP can: GetErrorMode came with Vista.
+  const UINT mode = SetErrorMode(0);
+  SetErrorMode(mode);
+  EXPECT_EQ(mode & Wanted, Wanted);
 }

@@ -2,7 +2,8 @@
 rem Runs every end-to-end test of start.exe in this folder, one program
 rem after another, against the programs beside them, and prints each
 rem result; the last line reads "N passed, M failed", and the exit code is
-rem 1 when a test failed. A program passes only when it ends with exit code
+rem 1 when a test failed or an association could not be put back (counted
+rem as one more failure). A program passes only when it ends with exit code
 rem 0; any other code is shown in hex (a crash as c0000005). Each program
 rem has LAUNCHER_TEST_TIME_LIMIT seconds (default 300), through
 rem time_limit.exe beside it; at the limit it is ended, with all it started,
@@ -57,6 +58,7 @@ set restored=yes
 call :restore "%machine%" machine
 call :restore "%user%" user
 if "%restored%"=="yes" rd /s /q "%saved%" >nul 2>&1
+if "%restored%"=="no" set /a failed+=1
 echo Ended at %time%.
 echo %passed% passed, %failed% failed
 if %failed% gtr 0 exit /b 1
