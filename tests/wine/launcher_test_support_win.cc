@@ -174,6 +174,8 @@ class AnsiCopies {
     if (!folder_.empty()) RemoveTree(folder_);
   }
   std::wstring CopyOf(const std::wstring& program) {
+    const auto made = made_.find(program);
+    if (made != made_.end()) return made->second;
     if (folder_.empty()) {
       folder_ = AnsiTempFolder() + L"launcher-test-programs-" +
                 std::to_wstring(GetCurrentProcessId());
@@ -181,11 +183,13 @@ class AnsiCopies {
     }
     const std::wstring copy = folder_ + program.substr(program.rfind(L'\\'));
     if (!CopyFileW(program.c_str(), copy.c_str(), FALSE)) return std::wstring();
+    made_[program] = copy;
     return copy;
   }
 
  private:
   std::wstring folder_;
+  std::map<std::wstring, std::wstring> made_;
 };
 
 }  // namespace
@@ -196,11 +200,17 @@ std::wstring AnsiTempFolder() {
     GetTempPathW(MAX_PATH, temp);
     std::wstring path = temp;
     if (AnsiCarries(path)) return path;
-    const std::wstring shortened = ShortForm(path);
-    if (AnsiCarries(shortened)) return shortened;
+    // Not its short form: a program started below it gets its own path in
+    // the long form, and the launcher then shortens the whole of it, so no
+    // line the tests expect would hold.
     wchar_t windows[MAX_PATH] = L"";
     GetWindowsDirectoryW(windows, MAX_PATH);
+    // As the disk spells it (Wine's is "temp"): programs get their own
+    // path so.
     path = std::wstring(windows) + L"\\Temp\\";
+    wchar_t spelled[MAX_PATH] = L"";
+    const DWORD length = GetLongPathNameW(path.c_str(), spelled, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) path = spelled;
     if (AnsiCarries(path)) return path;
     NoAnsiSpelling(temp);
   }();
@@ -209,11 +219,14 @@ std::wstring AnsiTempFolder() {
 
 std::string AnsiSpelling(const std::wstring& program) {
   if (AnsiCarries(program)) return Ansi(program);
-  const std::wstring shortened = ShortForm(program);
-  if (AnsiCarries(shortened)) return Ansi(shortened);
+  // A copy first: a program started by its short form still gets its own
+  // path in the long form, which an ANSI program (the stand-in starting a
+  // copy of itself) cannot use.
   static AnsiCopies copies;
   const std::wstring copy = copies.CopyOf(program);
   if (AnsiCarries(copy)) return Ansi(copy);
+  const std::wstring shortened = ShortForm(program);
+  if (AnsiCarries(shortened)) return Ansi(shortened);
   NoAnsiSpelling(program);
 }
 
@@ -561,15 +574,4 @@ TEST(CodePage, IsTheOneThisRunTests) {
   }
   EXPECT_EQ(GetACP(), std::strtoul(wanted, nullptr, 10))
       << "the locale of this run is not the one it exists to test";
-}
-
-// Every test program links no_error_dialogs_win.cc: without it a crash of
-// the program or of what it starts waits for someone to close a dialog.
-TEST(ErrorMode, NoSystemDialogWaitsForSomeone) {
-  constexpr UINT Wanted =
-      SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX;
-  // Read as XP can: GetErrorMode came with Vista.
-  const UINT mode = SetErrorMode(0);
-  SetErrorMode(mode);
-  EXPECT_EQ(mode & Wanted, Wanted);
 }

@@ -95,7 +95,9 @@ class CourseDrive {
         mapped_ = true;
         return;
       }
-      missing_ = "DefineDosDeviceW made no drive " + Ansi(drive);
+      missing_ =
+          "DefineDosDeviceW made no drive (the last tried: " + Ansi(drive) +
+          ")";
       DefineDosDeviceW(DDD_REMOVE_DEFINITION, drive.c_str(), nullptr);
     }
     if (missing_.empty()) missing_ = "no drive letter from D: to Z: is free";
