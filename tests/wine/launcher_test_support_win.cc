@@ -181,7 +181,7 @@ class AnsiCopies {
                 std::to_wstring(GetCurrentProcessId());
       CreateFolders(folder_);
     }
-    const std::wstring copy = folder_ + program.substr(program.rfind(L'\\'));
+    std::wstring copy = folder_ + program.substr(program.rfind(L'\\'));
     if (!CopyFileW(program.c_str(), copy.c_str(), FALSE)) return std::wstring();
     made_[program] = copy;
     return copy;
@@ -230,11 +230,18 @@ std::string AnsiSpelling(const std::wstring& program) {
   NoAnsiSpelling(program);
 }
 
-ScratchFolder::ScratchFolder() {
+namespace {
+
+std::wstring NewScratchPath() {
   static int made = 0;
-  path_ = AnsiTempFolder() + L"launcher-test-" +
-          std::to_wstring(GetCurrentProcessId()) + L"-" +
-          std::to_wstring(++made);
+  return AnsiTempFolder() + L"launcher-test-" +
+         std::to_wstring(GetCurrentProcessId()) + L"-" +
+         std::to_wstring(++made);
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() : path_(NewScratchPath()) {
   RemoveTree(path_);
   CreateFolders(path_);
 }

@@ -23,10 +23,9 @@ std::wstring OwnName() {
   return name;
 }
 
-void Crash() {
-  int* volatile nowhere = nullptr;
-  *nowhere = 1;
-}
+// As a write through a null pointer ends: an access violation nobody
+// handles.
+void Crash() { RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr); }
 
 }  // namespace
 
@@ -35,7 +34,7 @@ int main() {
   RemoveAssociations();
   WriteCommand("\"C:\\probe\\" + std::string(name.begin(), name.end()) +
                ".exe\"");
-  WriteCommandKey(HKEY_CURRENT_USER, true, REG_SZ, std::string("probe", 6));
+  WriteCommandKey(HKEY_CURRENT_USER, true, REG_SZ, std::string("probe") + '\0');
 
   wchar_t asked[64] = L"";
   const DWORD length =

@@ -78,7 +78,9 @@ int main() {
     else
       TerminateProcess(process.Process.get(), WAIT_TIMEOUT);
     WaitForSingleObject(process.Process.get(), 10000);
-    std::wstring program(command.c_str(), AfterProgramName(command.c_str()));
+    std::wstring program = command.substr(
+        0, static_cast<std::wstring::size_type>(
+               AfterProgramName(command.c_str()) - command.c_str()));
     while (!program.empty() &&
            (program.back() == L' ' || program.back() == L'\t'))
       program.pop_back();
