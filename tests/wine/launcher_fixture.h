@@ -59,9 +59,11 @@ class LauncherTest : public testing::Test {
     return {name, releases_.back().get()};
   }
 
-  // The stand-in's quoted path, as its own set-up would register it.
+  // The stand-in's quoted path, as its own set-up would register it: in a
+  // spelling the ANSI code page carries, wherever the bundle lies.
   std::string StandInCommand() const {
-    return "\"" + Ansi(ProductFolder() + L"\\stand_in_environment.exe") + "\"";
+    return "\"" +
+           AnsiSpelling(ProductFolder() + L"\\stand_in_environment.exe") + "\"";
   }
 
   // The environment ends by itself as soon as it has recorded.

@@ -32,7 +32,18 @@ DWORD ProcessIdIn(const std::map<std::string, std::string>& record,
 // The record as it was read, for failure messages.
 std::string Shown(const std::map<std::string, std::string>& record);
 
-// A new empty folder under the temporary folder, removed with all it holds.
+// The path as the ANSI code page spells it, for a command an ANSI program
+// starts: the path itself, else a copy of the file in a folder the code
+// page spells (removed at exit), else its short form. Where there is none, the
+// program ends at once, saying so in one line.
+std::string AnsiSpelling(const std::wstring& program);
+
+// The temporary folder, ending in a backslash, in the long form the ANSI
+// code page carries: %TEMP%, or the system's own where %TEMP% lies outside
+// the code page (a user named in another script).
+std::wstring AnsiTempFolder();
+
+// A new empty folder under AnsiTempFolder(), removed with all it holds.
 class ScratchFolder {
  public:
   ScratchFolder();

@@ -142,13 +142,106 @@ DWORD ProcessIdIn(const std::map<std::string, std::string>& record,
   return static_cast<DWORD>(std::strtoul(digits.c_str(), nullptr, 10));
 }
 
-ScratchFolder::ScratchFolder() {
+namespace {
+
+bool AnsiCarries(const std::wstring& path) {
+  return !path.empty() && Wide(Ansi(path)) == path;
+}
+
+std::wstring ShortForm(const std::wstring& path) {
+  const DWORD length = GetShortPathNameW(path.c_str(), nullptr, 0);
+  if (length == 0) return std::wstring();
+  std::wstring shortened(length, L'\0');
+  const DWORD written = GetShortPathNameW(path.c_str(), &shortened[0], length);
+  if (written == 0 || written >= length) return std::wstring();
+  shortened.resize(written);
+  return shortened;
+}
+
+[[noreturn]] void NoAnsiSpelling(const std::wstring& path) {
+  std::fprintf(stderr,
+               "FATAL: the ANSI code page %u cannot spell %ls, it has no short "
+               "form that it can, and no folder it spells takes a copy\n",
+               GetACP(), path.c_str());
+  std::fflush(stderr);
+  ExitProcess(1);
+}
+
+// Copies of programs, for AnsiSpelling; removed with the test program.
+class AnsiCopies {
+ public:
+  ~AnsiCopies() {
+    if (!folder_.empty()) RemoveTree(folder_);
+  }
+  std::wstring CopyOf(const std::wstring& program) {
+    const auto made = made_.find(program);
+    if (made != made_.end()) return made->second;
+    if (folder_.empty()) {
+      folder_ = AnsiTempFolder() + L"launcher-test-programs-" +
+                std::to_wstring(GetCurrentProcessId());
+      CreateFolders(folder_);
+    }
+    std::wstring copy = folder_ + program.substr(program.rfind(L'\\'));
+    if (!CopyFileW(program.c_str(), copy.c_str(), FALSE)) return std::wstring();
+    made_[program] = copy;
+    return copy;
+  }
+
+ private:
+  std::wstring folder_;
+  std::map<std::wstring, std::wstring> made_;
+};
+
+}  // namespace
+
+std::wstring AnsiTempFolder() {
+  static const std::wstring folder = [] {
+    wchar_t temp[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring path = temp;
+    if (AnsiCarries(path)) return path;
+    // Not its short form: a program started below it gets its own path in
+    // the long form, and the launcher then shortens the whole of it, so no
+    // line the tests expect would hold.
+    wchar_t windows[MAX_PATH] = L"";
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    // As the disk spells it (Wine's is "temp"): programs get their own
+    // path so.
+    path = std::wstring(windows) + L"\\Temp\\";
+    wchar_t spelled[MAX_PATH] = L"";
+    const DWORD length = GetLongPathNameW(path.c_str(), spelled, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) path = spelled;
+    if (AnsiCarries(path)) return path;
+    NoAnsiSpelling(temp);
+  }();
+  return folder;
+}
+
+std::string AnsiSpelling(const std::wstring& program) {
+  if (AnsiCarries(program)) return Ansi(program);
+  // A copy first: a program started by its short form still gets its own
+  // path in the long form, which an ANSI program (the stand-in starting a
+  // copy of itself) cannot use.
+  static AnsiCopies copies;
+  const std::wstring copy = copies.CopyOf(program);
+  if (AnsiCarries(copy)) return Ansi(copy);
+  const std::wstring shortened = ShortForm(program);
+  if (AnsiCarries(shortened)) return Ansi(shortened);
+  NoAnsiSpelling(program);
+}
+
+namespace {
+
+std::wstring NewScratchPath() {
   static int made = 0;
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  path_ = std::wstring(temp) + L"launcher-test-" +
-          std::to_wstring(GetCurrentProcessId()) + L"-" +
-          std::to_wstring(++made);
+  return AnsiTempFolder() + L"launcher-test-" +
+         std::to_wstring(GetCurrentProcessId()) + L"-" +
+         std::to_wstring(++made);
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder() : path_(NewScratchPath()) {
   RemoveTree(path_);
   CreateFolders(path_);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <set>
+#include <string>
 
 #include "launcher/launch_sequence.h"
 #include "tests/support/case_name.h"
@@ -63,9 +64,11 @@ TEST_P(LauncherLocationTest, EnvironmentReceivesTheExactLine) {
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherLocationTest,
                          testing::ValuesIn(Locations), CaseName());
 
-// A drive whose root holds nothing but a course: one the Wine side of the
-// runner made (LAUNCHER_TEST_DRIVE, a link in the prefix: Wine's
-// DefineDosDevice makes none), else a free letter mapped to a folder.
+// A drive whose root holds nothing but a course: one named by
+// LAUNCHER_TEST_DRIVE (under Wine, a link in the prefix that its Wine side
+// made), else a free letter mapped to a folder, as subst does. Wine's
+// DefineDosDevice makes no drive, so there the case skips unless one is
+// named; Windows always makes one, so there the case never skips.
 class CourseDrive {
  public:
   explicit CourseDrive(const std::wstring& folder) {
@@ -78,19 +81,26 @@ class CourseDrive {
     }
     CreateDirectoryW(folder.c_str(), nullptr);
     const DWORD used = GetLogicalDrives();
-    for (wchar_t letter = L'Z'; letter >= L'D'; --letter) {
+    for (wchar_t letter = L'Z'; letter >= L'D' && root_.empty(); --letter) {
       if (used & (1u << (letter - L'A'))) continue;
       const std::wstring drive = {letter, L':'};
-      if (DefineDosDeviceW(0, drive.c_str(), folder.c_str()) &&
-          GetFileAttributesW((drive + L"\\").c_str()) !=
-              INVALID_FILE_ATTRIBUTES) {
+      if (!DefineDosDeviceW(0, drive.c_str(), folder.c_str())) {
+        missing_ = "DefineDosDeviceW failed with error " +
+                   std::to_string(GetLastError());
+        continue;
+      }
+      if (GetFileAttributesW((drive + L"\\").c_str()) !=
+          INVALID_FILE_ATTRIBUTES) {
         root_ = drive;
         mapped_ = true;
-      } else {
-        DefineDosDeviceW(DDD_REMOVE_DEFINITION, drive.c_str(), nullptr);
+        return;
       }
-      return;
+      missing_ =
+          "DefineDosDeviceW made no drive (the last tried: " + Ansi(drive) +
+          ")";
+      DefineDosDeviceW(DDD_REMOVE_DEFINITION, drive.c_str(), nullptr);
     }
+    if (missing_.empty()) missing_ = "no drive letter from D: to Z: is free";
   }
   CourseDrive(const CourseDrive&) = delete;
   CourseDrive& operator=(const CourseDrive&) = delete;
@@ -102,17 +112,23 @@ class CourseDrive {
     if (mapped_)
       DefineDosDeviceW(DDD_REMOVE_DEFINITION, root_.c_str(), nullptr);
   }
-  const std::wstring& Root() const { return root_; }  // "X:"; "" for none
+  const std::wstring& Root() const { return root_; }       // "X:"; "" for none
+  const std::string& Missing() const { return missing_; }  // why none
 
  private:
   std::wstring root_;
+  std::string missing_;
   bool mapped_ = false;
 };
 
 TEST_F(LauncherTest, LaunchesFromTheRootOfADrive) {
   const CourseDrive drive(scratch_.Path() + L"\\Drive");
+  if (drive.Root().empty() && RunsUnderWine())
+    GTEST_SKIP() << "no drive for a course: " << drive.Missing()
+                 << " (Wine's DefineDosDevice makes none), and "
+                    "LAUNCHER_TEST_DRIVE names none";
   ASSERT_FALSE(drive.Root().empty())
-      << "no drive could be made here, and LAUNCHER_TEST_DRIVE names none";
+      << "no drive could be made: " << drive.Missing();
   ASSERT_TRUE(WriteCommand(StandInCommand()));
   DoNotWait();
 
@@ -498,7 +514,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WritesNothingTest,
 // wrong priority class here.
 TEST_F(LauncherTest, EnvironmentStartsAtNormalPriorityInAConsoleOfItsOwn) {
   ASSERT_TRUE(WriteCommand(
-      "\"" + Ansi(ProductFolder() + L"\\stand_in_environment_console.exe") +
+      "\"" +
+      AnsiSpelling(ProductFolder() + L"\\stand_in_environment_console.exe") +
       "\""));
   DoNotWait();
 

@@ -2,15 +2,29 @@
 rem Runs every end-to-end test of start.exe in this folder, one program
 rem after another, against the programs beside them, and prints each
 rem result; the last line reads "N passed, M failed", and the exit code is
-rem 1 when a test failed. Run it in an administrator console: the tests write
-rem the machine-wide association of the environment. An association already
-rem there is saved first and put back at the end.
+rem 1 when a test failed or an association could not be put back (counted
+rem as one more failure). A program passes only when it ends with exit code
+rem 0; any other code is shown in hex (a crash as c0000005). Each program
+rem has LAUNCHER_TEST_TIME_LIMIT seconds (default 300), through
+rem time_limit.exe beside it; at the limit it is ended, with all it started,
+rem and counted as failed. Run it in an administrator console: the tests
+rem write the environment's association, machine-wide and per user. An
+rem association already there is saved first and put back at the end.
 rem   run-tests.cmd              every test
 rem   run-tests.cmd /nodialogs   leaves out those that need a dialog on a
 rem                              desktop (for a headless machine)
-setlocal enabledelayedexpansion
-cd /d "%~dp0"
-set association=HKLM\SOFTWARE\Classes\OrlavinFile
+rem The folder may hold any character: nothing here uses delayed expansion,
+rem every path is quoted, and after the cd every path is relative (Wine's
+rem cmd expands a % in a variable's value again, %~dp0 and %cd% included;
+rem a for variable it leaves alone).
+setlocal enableextensions disabledelayedexpansion
+for %%f in ("%~0") do cd /d "%%~dpf" >nul 2>&1
+if not exist "%~nx0" cd /d "%~dp0" >nul 2>&1
+if not exist "%~nx0" goto nofolder
+set "machine=HKLM\SOFTWARE\Classes\OrlavinFile"
+set "user=HKCU\Software\Classes\OrlavinFile"
+set "limit=%LAUNCHER_TEST_TIME_LIMIT%"
+if not defined limit set limit=300
 set filter=
 if /i not "%~1"=="/nodialogs" goto filtered
 set "filter=--gtest_filter=-*Notice*:*ErrorBox*:*CtrlC*:*AssociationMissing*:*RegistryError*"
@@ -18,19 +32,20 @@ echo Left out, as this machine has no desktop to show a dialog on: every test
 echo whose name holds Notice, ErrorBox, CtrlC, AssociationMissing or
 echo RegistryError, those of the install notice and of the error box.
 :filtered
+if not exist time_limit.exe goto nolimiter
 
-reg add "%association%.RunnerCheck" /f >nul 2>&1
+reg add "%machine%.RunnerCheck" /f >nul 2>&1
 if errorlevel 1 goto notadministrator
-reg delete "%association%.RunnerCheck" /f >nul 2>&1
-set backup=%TEMP%\launcher-tests-association-%RANDOM%.reg
-reg query "%association%" >nul 2>&1
-if errorlevel 1 goto saved
-reg export "%association%" "%backup%" /y >nul
-if errorlevel 1 goto notsaved
-echo The installed association is saved in %backup% until the end.
-:saved
+reg delete "%machine%.RunnerCheck" /f >nul 2>&1
+set "saved=%TEMP%\launcher-tests-associations-%RANDOM%%RANDOM%"
+mkdir "%saved%" >nul 2>&1
+if not exist "%saved%\" goto notsaved
+set unsaved=
+call :save "%machine%" machine
+call :save "%user%" user
+if defined unsaved goto notsaved
 
-echo Started at %time%.
+echo Started at %time%; each program may take %limit% s.
 set passed=0
 set failed=0
 set tests=unit_tests open_command_lookup_wintest launcher_wintest
@@ -39,44 +54,93 @@ set tests=%tests% debugger_line_wintest dll_search_protection_default_wintest
 set tests=%tests% dll_search_protection_fallback_wintest error_report_wintest
 for %%t in (%tests%) do call :run %%t
 
-reg delete "%association%" /f >nul 2>&1
-if not exist "%backup%" goto restored
-reg import "%backup%" >nul 2>&1
-if errorlevel 1 (
-  echo The association could not be put back: import %backup% by hand.
-) else (
-  del "%backup%"
-  echo The installed association is put back.
-)
-:restored
+set restored=yes
+call :restore "%machine%" machine
+call :restore "%user%" user
+if "%restored%"=="yes" rd /s /q "%saved%" >nul 2>&1
+if "%restored%"=="no" set /a failed+=1
 echo Ended at %time%.
 echo %passed% passed, %failed% failed
 if %failed% gtr 0 exit /b 1
 exit /b 0
 
-:run
-echo == %1
-if not exist "%~dp0%1.exe" (
-  echo FAILED: %1 ^(missing from this folder^)
-  set /a failed+=1
-  goto :eof
-)
-"%~dp0%1.exe" %filter%
-if errorlevel 1 (
-  echo FAILED: %1
-  set /a failed+=1
-) else (
-  echo ok: %1
-  set /a passed+=1
-)
+rem Exports the key, when there is one, to the saved folder as NAME.reg;
+rem sets unsaved when it cannot.
+:save
+reg query "%~1" >nul 2>&1
+if errorlevel 1 goto :eof
+reg export "%~1" "%saved%\%2.reg" /y >nul 2>&1
+if errorlevel 1 set unsaved=yes
+if not exist "%saved%\%2.reg" set unsaved=yes
+if defined unsaved goto :eof
+echo The installed association %1 is saved in "%saved%\%2.reg" until the end.
 goto :eof
 
+rem Removes what the tests left of the key and imports what was saved.
+:restore
+reg delete "%~1" /f >nul 2>&1
+if not exist "%saved%\%2.reg" goto :eof
+reg import "%saved%\%2.reg" >nul 2>&1
+if errorlevel 1 goto notrestored
+echo The installed association %1 is put back.
+goto :eof
+:notrestored
+set restored=no
+echo The association %1 could not be put back: import "%saved%\%2.reg" by hand.
+goto :eof
+
+:run
+echo == %1
+if exist "%1.exe" goto present
+echo FAILED: %1 (missing from this folder)
+set /a failed+=1
+goto :eof
+:present
+.\time_limit.exe %limit% ".\%1.exe" %filter%
+set code=%errorlevel%
+if "%code%"=="0" goto passed
+call :hex %code%
+if "%code%"=="258" (
+  echo FAILED: %1 ^(time limit of %limit% s reached, exit code %hex%^)
+) else (
+  echo FAILED: %1 ^(exit code %hex%^)
+)
+set /a failed+=1
+goto :eof
+:passed
+echo ok: %1
+set /a passed+=1
+goto :eof
+
+rem The exit code as eight hex digits, as Windows writes a status: the
+rem crash -1073741819 is c0000005.
+:hex
+set hex=
+set digits=0123456789abcdef
+for %%s in (28 24 20 16 12 8 4 0) do call :digit %1 %%s
+goto :eof
+:digit
+set /a "nibble=(%1 >> %2) & 15"
+call set "hex=%%hex%%%%digits:~%nibble%,1%%"
+goto :eof
+
+:nofolder
+echo Cannot change to the folder of run-tests.cmd, so no test ran.
+echo 0 passed, 1 failed
+exit /b 1
+
+:nolimiter
+echo time_limit.exe is missing from this folder, so no test ran.
+echo 0 passed, 1 failed
+exit /b 1
+
 :notadministrator
-echo The tests write %association%: run this in an administrator console.
+echo The tests write %machine%: run this in an administrator console.
 echo 0 passed, 1 failed
 exit /b 1
 
 :notsaved
-echo The installed association could not be saved, so no test ran.
+echo The installed associations could not be saved in "%saved%", so no
+echo test ran.
 echo 0 passed, 1 failed
 exit /b 1
