@@ -44,8 +44,12 @@ constexpr unsigned long KeyNotFound = 2;  // ERROR_FILE_NOT_FOUND
 std::string ErrorReason(unsigned long errorCode,
                         const std::string& systemText) {
   std::string reason = "error " + std::to_string(errorCode);
-  const auto end = systemText.find_last_not_of(" \t\r\n");
-  if (end != std::string::npos) reason += ": " + systemText.substr(0, end + 1);
+  std::size_t length = systemText.size();
+  while (length > 0 &&
+         (systemText[length - 1] == ' ' || systemText[length - 1] == '\t' ||
+          systemText[length - 1] == '\r' || systemText[length - 1] == '\n'))
+    --length;
+  if (length > 0) reason.append(": ").append(systemText, 0, length);
   return reason;
 }
 
