@@ -27,19 +27,20 @@ constexpr wchar_t ErrorBoxTitle[] = L"Application Error";
 // GetModuleFileNameW's longest path, its NUL included.
 constexpr DWORD LongestPath = 32768;
 // A file name is at most 255 units; the pattern and the longest message
-// (the registry's, with the value's name) take well under the rest.
+// (the registry's) take well under the rest.
 constexpr std::size_t LongestReport = 1024;
-constexpr std::size_t LongestFileName = 256;
+constexpr std::size_t LongestFileName = 256;  // 255 units and the NUL
 // A UTF-16 unit takes at most three bytes in any ANSI code page (UTF-8).
 constexpr std::size_t AnsiBytesPerUnit = 3;
+
 // Static, neither on the stack nor on the heap: either may be what failed.
-// The faulting module's path, then the program's: one at a time.
+// The longest path there is: the faulting module's, then the program's.
 ZEROED_AT_LOAD wchar_t path[LongestPath];
-// The box's text.
+// The pattern around a file name and a message.
 ZEROED_AT_LOAD FixedText<wchar_t, LongestReport> report;
-// The same in ANSI, for the debugger line.
+// The same, three bytes a unit at most, for the debugger line.
 ZEROED_AT_LOAD char ansiReport[AnsiBytesPerUnit * LongestReport];
-// The program's file name in ANSI, for the debugger line.
+// The program's file name, three bytes a unit at most.
 ZEROED_AT_LOAD char ansiProgramName[AnsiBytesPerUnit * LongestFileName];
 // The id of the thread that reports; 0 until one does.
 volatile LONG reportingThread = 0;

@@ -135,9 +135,11 @@ TEST_P(DebuggerLinePiecesTest, SplitsAtPieceSizeKeepingPairsWhole) {
     const auto write = [&written](const char* piece) {
       written.emplace_back(piece);
     };
-    DebuggerLinePieces<8, decltype(&LeadsAPair), decltype(write)> line(
-        &LeadsAPair, write);
-    AppendDebuggerLine(line, "p", GetParam().message.c_str());
+    const auto isLeadByte = &LeadsAPair;
+    const std::string& message = GetParam().message;
+    DebuggerLinePieces<8, decltype(isLeadByte), decltype(write)> line(
+        isLeadByte, write);
+    AppendDebuggerLine(line, "p", message.c_str());
   }
   EXPECT_EQ(written, GetParam().pieces);
 }

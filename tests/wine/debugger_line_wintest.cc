@@ -162,12 +162,19 @@ bool SetCommandKeyDacl(bool empty) {
              ERROR_SUCCESS;
 }
 
-// Gives the key back every right, so that it can be removed.
-struct DeniedKeyRestorer {
-  bool Denied = false;
+// Gives a denied key back every right when it goes, so that the key can be
+// removed.
+class DeniedKeyRestorer {
+ public:
+  explicit DeniedKeyRestorer(bool denied) : denied_(denied) {}
+  DeniedKeyRestorer(const DeniedKeyRestorer&) = delete;
+  DeniedKeyRestorer& operator=(const DeniedKeyRestorer&) = delete;
   ~DeniedKeyRestorer() {
-    if (Denied) SetCommandKeyDacl(false);
+    if (denied_) SetCommandKeyDacl(false);
   }
+
+ private:
+  const bool denied_;
 };
 
 // FormatMessageA's text for code as a pattern, without its line break:
@@ -253,7 +260,7 @@ TEST_P(DebuggerLineTest, WritesOneLineForTheOutcome) {
       Replaced(c.command, StandInPlaceholder, StandInCommand());
   if (c.lineLength)
     command.resize(c.lineLength - ExpectedLine("", folder).size(), ' ');
-  DeniedKeyRestorer restorer;
+  const DeniedKeyRestorer restorer(c.registered == Registered::Denied);
   switch (c.registered) {
     case Registered::Nothing:
       break;
@@ -266,7 +273,6 @@ TEST_P(DebuggerLineTest, WritesOneLineForTheOutcome) {
     case Registered::Denied:
       ASSERT_TRUE(WriteCommand("x"));
       ASSERT_TRUE(SetCommandKeyDacl(true));
-      restorer.Denied = true;
       break;
     case Registered::Dword:
       ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, true, REG_DWORD,

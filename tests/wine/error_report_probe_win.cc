@@ -14,6 +14,7 @@
 #include "platform/dll_search.h"
 #include "platform/error_report.h"
 #include "platform/lean_program.h"
+#include "platform/win_handles.h"
 
 namespace {
 
@@ -66,12 +67,14 @@ void ExhaustTheHeap() {
                       PAGE_READWRITE, &protection))
     ExitProcess(ExitCodeHeapNotExhausted);
   processHeapImport = SwappedInHeap;
-  const HANDLE heap = GetProcessHeap();
+  HANDLE heap = GetProcessHeap();
+  // Never freed: the heap is to stay full.
   for (SIZE_T size = SwappedInHeapBytes; size >= 8; size /= 2)
+    // cppcheck-suppress leakNoVarFunctionCall
     while (HeapAlloc(heap, 0, size)) {
     }
-  if (heap != swappedInHeap || HeapAlloc(heap, 0, 1))
-    ExitProcess(ExitCodeHeapNotExhausted);
+  const void* left = HeapAlloc(heap, 0, 1);
+  if (heap != swappedInHeap || left) ExitProcess(ExitCodeHeapNotExhausted);
 }
 
 void RunOutOfMemory() {
@@ -100,11 +103,13 @@ DWORD WINAPI FaultWhenSet(void* start) {
 
 // Two threads fault as nearly at once as they can be made to.
 void FaultOnTwoThreads() {
-  const HANDLE start = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  CreateThread(nullptr, 0, FaultWhenSet, start, 0, nullptr);
-  CreateThread(nullptr, 0, FaultWhenSet, start, 0, nullptr);
+  const UniqueHandle start(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const UniqueHandle first(
+      CreateThread(nullptr, 0, FaultWhenSet, start.get(), 0, nullptr));
+  const UniqueHandle second(
+      CreateThread(nullptr, 0, FaultWhenSet, start.get(), 0, nullptr));
   Sleep(200);
-  SetEvent(start);
+  SetEvent(start.get());
   for (;;) Sleep(INFINITE);
 }
 
