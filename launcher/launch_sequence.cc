@@ -36,11 +36,31 @@ std::string OpenCommandKeyName() {
   return name;
 }
 
+// RegOpenKeyExA's code for a key that is not there.
+constexpr unsigned long KeyNotFound = 2;  // ERROR_FILE_NOT_FOUND
+
 }  // namespace
 
-std::string AssociationMissingMessage() {
-  return OpenCommandKeyName() +
-         " is missing, the environment is not installed; the install notice "
+std::string ErrorReason(unsigned long errorCode,
+                        const std::string& systemText) {
+  std::string reason = "error " + std::to_string(errorCode);
+  std::size_t length = systemText.size();
+  while (length > 0 &&
+         (systemText[length - 1] == ' ' || systemText[length - 1] == '\t' ||
+          systemText[length - 1] == '\r' || systemText[length - 1] == '\n'))
+    --length;
+  if (length > 0) reason.append(": ").append(systemText, 0, length);
+  return reason;
+}
+
+std::string AssociationMissingMessage(unsigned long openError,
+                                      const std::string& reason) {
+  if (openError == KeyNotFound)
+    return OpenCommandKeyName() + " is missing (" + reason +
+           "), the environment is not installed; the install notice was "
+           "shown";
+  return OpenCommandKeyName() + " cannot be opened (" + reason +
+         "), the environment counts as not installed; the install notice "
          "was shown";
 }
 
@@ -60,10 +80,9 @@ std::string UncountableLineMessage() {
          "was started";
 }
 
-std::string FailedStartMessage(unsigned long errorCode,
+std::string FailedStartMessage(const std::string& reason,
                                const std::string& commandLine) {
-  return "the environment did not start, error " + std::to_string(errorCode) +
-         ": " + commandLine;
+  return "the environment did not start (" + reason + "): " + commandLine;
 }
 
 std::string StartedMessage(const std::string& commandLine) {

@@ -14,12 +14,21 @@ extern const char DownloadPageAddress[];
 // its two lines split by a bare carriage return; kept exactly.
 extern const char InstallNotice[];
 
-// What a debugger is told of each outcome the user sees nothing of.
-std::string AssociationMissingMessage();
+// "error <code>: <systemText>", the system's text without the line break
+// and blanks it ends in; "error <code>" when it has none.
+std::string ErrorReason(unsigned long errorCode, const std::string& systemText);
+
+// What a debugger is told of each outcome the user sees nothing of. reason
+// is an ErrorReason.
+// The key did not open for the existence test: "is missing" for
+// ERROR_FILE_NOT_FOUND, otherwise "cannot be opened"; either way the notice
+// is shown.
+std::string AssociationMissingMessage(unsigned long openError,
+                                      const std::string& reason);
 std::string UnusableCommandMessage(const std::string& registeredCommand);
 std::string LineTooLongMessage(std::size_t length, std::size_t limit);
 std::string UncountableLineMessage();
-std::string FailedStartMessage(unsigned long errorCode,
+std::string FailedStartMessage(const std::string& reason,
                                const std::string& commandLine);
 std::string StartedMessage(const std::string& commandLine);
 

@@ -35,6 +35,23 @@ int CommandLineLength(const std::string& commandLine) {
                              static_cast<int>(commandLine.size()), nullptr, 0);
 }
 
+// The longest system text a debugger line carries, in bytes.
+constexpr DWORD LongestSystemText = 512;
+
+// ErrorReason of code, the system's text in the ANSI code page, in the
+// user's language where the system has it.
+std::string ReasonOf(DWORD code) {
+  char text[LongestSystemText];
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, text, LongestSystemText, nullptr);
+  return ErrorReason(code, std::string(text, length));
+}
+
+void Tell(const std::string& programName, const std::string& message) {
+  TellDebugger(programName.c_str(), message.c_str());
+}
+
 }  // namespace
 
 int RunLauncher() {
@@ -45,13 +62,14 @@ int RunLauncher() {
   const OpenCommandLookup lookup = ReadOpenCommand();
   if (!lookup.KeyFound) {
     ShowMessageDialog(InstallNotice, InstallNoticeCodePage, programPath);
-    TellDebugger(programName, AssociationMissingMessage());
+    Tell(programName, AssociationMissingMessage(lookup.OpenError,
+                                                ReasonOf(lookup.OpenError)));
   }
   // Without a program in front, the quoted project path would be taken as
   // the program to run.
   if (NamesNoProgram(lookup.Command)) {
     if (lookup.KeyFound)
-      TellDebugger(programName, UnusableCommandMessage(lookup.Command));
+      Tell(programName, UnusableCommandMessage(lookup.Command));
     return ExitCodeNotStarted;
   }
   const std::string commandLine = ComposeCommandLineInFolder(
@@ -60,16 +78,16 @@ int RunLauncher() {
   // A line whose length cannot be counted may be any length.
   const int length = CommandLineLength(commandLine);
   if (length <= 0) {
-    TellDebugger(programName, UncountableLineMessage());
+    Tell(programName, UncountableLineMessage());
     return ExitCodeNotStarted;
   }
   if (length >= CommandLineLimit) {
-    TellDebugger(programName, LineTooLongMessage(length, CommandLineLimit));
+    Tell(programName, LineTooLongMessage(length, CommandLineLimit));
     return ExitCodeNotStarted;
   }
   const unsigned long startError = RunAndWait(commandLine, programName);
   if (startError == ERROR_SUCCESS) return ExitCodeEnvironmentEnded;
-  TellDebugger(programName, FailedStartMessage(startError, commandLine));
+  Tell(programName, FailedStartMessage(ReasonOf(startError), commandLine));
   return ExitCodeNotStarted;
 }
 
@@ -88,7 +106,7 @@ unsigned long RunAndWait(const std::string& commandLine,
       return GetLastError();
   }
   const ProcessHandles environment(started);
-  TellDebugger(programName, StartedMessage(commandLine));
+  Tell(programName, StartedMessage(commandLine));
   WaitForSingleObject(environment.Process.get(), INFINITE);
   return ERROR_SUCCESS;
 }

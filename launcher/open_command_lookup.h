@@ -9,6 +9,10 @@
 
 struct OpenCommandLookup {
   bool KeyFound = false;  // OpenCommandKey opened for the existence test
+  // The system's code of that open when it failed: ERROR_FILE_NOT_FOUND for
+  // a missing key, ERROR_ACCESS_DENIED for one whose rights are refused; 0
+  // when the key was found.
+  long OpenError = 0;
   // Its default value's text. "" when the key is missing, when it passed the
   // existence test but opened for reading with none of the rights tried,
   // and when it has no default value or one of size 0.
@@ -39,9 +43,10 @@ OpenCommandRead LookUpOpenCommand(OpenKey open, ReadDefaultValue readDefault) {
 }
 
 #if defined(_WIN32)
-// Reads the open command, only ever with read rights. When the default
-// value holds no text, or its data cannot be fetched, it does not return:
-// the error box shows ERegistryException and the program ends with
+// Reads the open command, only ever with read rights; a key that will not
+// open for the existence test, whatever the reason, counts as missing. When the
+// default value holds no text, or its data cannot be fetched, it does not
+// return: the error box shows ERegistryException and the program ends with
 // ExitCodeFatalError.
 OpenCommandLookup ReadOpenCommand();
 #endif

@@ -4,8 +4,12 @@
 #include "platform/registry.h"
 
 OpenCommandLookup ReadOpenCommand() {
-  const auto open = [](std::uint32_t rights) {
-    return OpenRegistryKey(HKEY_LOCAL_MACHINE, OpenCommandKey, rights);
+  // The code of the last open, which is the existence test's when that
+  // fails.
+  LONG openError = ERROR_SUCCESS;
+  const auto open = [&openError](std::uint32_t rights) {
+    return OpenRegistryKey(HKEY_LOCAL_MACHINE, OpenCommandKey, rights,
+                           &openError);
   };
   const auto readDefault = [](const UniqueHkey& key) {
     return ReadDefaultValueText(key.get());
@@ -15,5 +19,6 @@ OpenCommandLookup ReadOpenCommand() {
   if (IsRegistryError(read.Value.Outcome))
     ReportError(RegistryErrorClass,
                 RegistryErrorMessage(read.Value.Outcome, "").c_str());
-  return {read.KeyFound, std::move(read.Value.Text)};
+  return {read.KeyFound, read.KeyFound ? 0 : openError,
+          std::move(read.Value.Text)};
 }

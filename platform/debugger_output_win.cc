@@ -3,9 +3,13 @@
 #include "platform/debugger_line.h"
 #include "platform/debugger_output.h"
 
-void TellDebugger(const std::string& programName, const std::string& message) {
+void TellDebugger(const char* programName, const char* message) {
   // In ANSI, as the messages come: a debugger of any age reads it so.
-  std::string line;
-  AppendDebuggerLine(line, programName.c_str(), message.c_str());
-  OutputDebugStringA(line.c_str());
+  const auto isLeadByte = [](char c) {
+    return IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE;
+  };
+  const auto write = [](const char* piece) { OutputDebugStringA(piece); };
+  DebuggerLinePieces<DebuggerPieceBytes, decltype(isLeadByte), decltype(write)>
+      line(isLeadByte, write);
+  AppendDebuggerLine(line, programName, message);
 }

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <delayimp.h>
 
-#include <string>
+#include <cstddef>
 
 #include "platform/dialog_libraries.h"
 #include "platform/dll_search.h"
@@ -44,23 +44,40 @@ SetDefaultDllDirectoriesFunction LookUpSetDefaultDllDirectories() {
 #endif
 }
 
+// The longest name in DialogLibraries, its NUL included.
+constexpr std::size_t LongestLibraryName = 16;
+constexpr bool EveryLibraryNameFits() {
+  for (const wchar_t* name : DialogLibraries) {
+    std::size_t length = 0;
+    while (name[length]) ++length;
+    if (length >= LongestLibraryName) return false;
+  }
+  return true;
+}
+static_assert(EveryLibraryNameFits(), "a name longer than the room for it");
+
 void LoadDialogLibrariesFromSystem() {
   // Even where the search is limited: Wine resolves the delayed imports of
   // its own DLLs (uxtheme's of msimg32) from the program's folder first.
   static bool loaded = false;
   if (loaded) return;
   loaded = true;
-  const UINT length = GetSystemDirectoryW(nullptr, 0);
-  if (length == 0) return;
-  std::wstring folder(length, L'\0');
-  folder.resize(GetSystemDirectoryW(&folder[0], length));
-  for (const wchar_t* name : DialogLibraries) {
+  // Nothing from the heap: the error box may be what comes first, after
+  // memory ran out. The system folder lies within MAX_PATH.
+  wchar_t path[MAX_PATH + 1 + LongestLibraryName];
+  const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  path[length] = L'\\';
+  wchar_t* const name = path + length + 1;
+  for (const wchar_t* libraryName : DialogLibraries) {
+    std::size_t at = 0;
+    do name[at] = libraryName[at];
+    while (libraryName[at++]);
     // Released, never freed: the loader then finds each by its name,
     // already in memory, for the process's whole life. The altered search
     // path has what they import found beside them first.
-    UniqueHmodule library(LoadLibraryExW((folder + L"\\" + name).c_str(),
-                                         nullptr,
-                                         LOAD_WITH_ALTERED_SEARCH_PATH));
+    UniqueHmodule library(
+        LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
     static_cast<void>(library.release());
   }
 }

@@ -4,10 +4,11 @@
 
 #include "launcher/exit_codes.h"
 #include "lean_runtime/lean_program.h"
-#include "platform/debugger_line.h"
+#include "platform/debugger_output.h"
 #include "platform/error_report.h"
 #include "platform/fixed_text.h"
 #include "platform/module_path.h"
+#include "platform/win_handles.h"
 
 #if defined(_MSC_VER)
 #include <intrin.h>
@@ -23,23 +24,29 @@ namespace {
 // Kept exactly, as the class names and the text are.
 constexpr wchar_t ErrorBoxTitle[] = L"Application Error";
 
+// GetModuleFileNameW's longest path, its NUL included.
 constexpr DWORD LongestPath = 32768;
-constexpr std::size_t LongestReport = LongestPath + 512;
-// Up to two bytes a character in a double-byte code page.
-constexpr int AnsiBytesPerCharacter = 2;
+// A file name is at most 255 units; the pattern and the longest message
+// (the registry's) take well under the rest.
+constexpr std::size_t LongestReport = 1024;
+constexpr std::size_t LongestFileName = 256;  // 255 units and the NUL
+// A UTF-16 unit takes at most three bytes in any ANSI code page (UTF-8).
+constexpr std::size_t AnsiBytesPerUnit = 3;
 
 // Static, neither on the stack nor on the heap: either may be what failed.
-ZEROED_AT_LOAD wchar_t modulePath[LongestPath];
-ZEROED_AT_LOAD wchar_t programPath[LongestPath];
-ZEROED_AT_LOAD char ansiProgramName[AnsiBytesPerCharacter * LongestPath];
-ZEROED_AT_LOAD char ansiReport[AnsiBytesPerCharacter * LongestReport];
+// The longest path there is: the faulting module's, then the program's.
+ZEROED_AT_LOAD wchar_t path[LongestPath];
+// The pattern around a file name and a message.
 ZEROED_AT_LOAD FixedText<wchar_t, LongestReport> report;
-ZEROED_AT_LOAD FixedText<char, sizeof ansiProgramName + sizeof ansiReport>
-    debuggerLine;
-bool reporting = false;
+// The same, three bytes a unit at most, for the debugger line.
+ZEROED_AT_LOAD char ansiReport[AnsiBytesPerUnit * LongestReport];
+// The program's file name, three bytes a unit at most.
+ZEROED_AT_LOAD char ansiProgramName[AnsiBytesPerUnit * LongestFileName];
+// The id of the thread that reports; 0 until one does.
+volatile LONG reportingThread = 0;
 
 // module's full path (the program's for null).
-void ReadModulePath(HMODULE module, wchar_t (&path)[LongestPath]) {
+void ReadModulePath(HMODULE module) {
   path[0] = L'\0';
   GetModuleFileNameW(module, path, LongestPath);
   path[LongestPath - 1] = L'\0';  // XP leaves a cut path unterminated
@@ -55,21 +62,47 @@ const char* SpellInAnsi(const wchar_t* text, char (&ansi)[Size]) {
   return ansi;
 }
 
-LONG WINAPI ReportFault(EXCEPTION_POINTERS* fault) {
-  const EXCEPTION_RECORD& record = *fault->ExceptionRecord;
+// Lets one thread report. Another that comes while it does waits for it
+// to end the process; the reporting thread coming again (a fault in the
+// report) ends the process at once.
+void ClaimTheReport() {
+  const auto self = static_cast<LONG>(GetCurrentThreadId());
+  const LONG owner = InterlockedCompareExchange(&reportingThread, self, 0);
+  if (owner == 0) return;
+  if (owner == self) ExitProcess(ExitCodeFatalError);
+  for (;;) Sleep(INFINITE);
+}
+
+[[noreturn]] void ReportFaultHere(const EXCEPTION_RECORD& record) {
   FixedText<char, 40> message;
   AppendText(message, "External exception ");
   AppendHex(message, record.ExceptionCode, 8);
   ReportFatalError(FaultErrorClass, message.c_str(), record.ExceptionAddress);
 }
 
+DWORD WINAPI ReportOnAFreshStack(void* record) {
+  ReportFaultHere(*static_cast<const EXCEPTION_RECORD*>(record));
+}
+
+LONG WINAPI ReportFault(EXCEPTION_POINTERS* fault) {
+  const EXCEPTION_RECORD& record = *fault->ExceptionRecord;
+  if (record.ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
+    // The thread has a page or so of stack left, too little for the box:
+    // a fresh thread reports, unless a report is under way already.
+    if (reportingThread != 0) ClaimTheReport();
+    const UniqueHandle reporter(CreateThread(
+        nullptr, 0, ReportOnAFreshStack, fault->ExceptionRecord, 0, nullptr));
+    if (!reporter) ExitProcess(ExitCodeFatalError);
+    for (;;) WaitForSingleObject(reporter.get(), INFINITE);
+  }
+  ReportFaultHere(record);
+}
+
 }  // namespace
 
 void ReportFatalError(const char* className, const char* message,
                       const void* address) {
-  // A fault while reporting ends the program at once.
-  if (reporting) ExitProcess(ExitCodeFatalError);
-  reporting = true;
+  ClaimTheReport();
   // The module that holds the address, with the offset from its base; an
   // address that no module holds is given as it is, beside the program.
   // A null address names the program itself to GetModuleHandleExW.
@@ -82,15 +115,12 @@ void ReportFatalError(const char* className, const char* message,
   const auto at = reinterpret_cast<std::uintptr_t>(address);
   const std::uintptr_t relative =
       module ? at - reinterpret_cast<std::uintptr_t>(module) : at;
-  ReadModulePath(module, modulePath);
-  AppendErrorReport(report, className, FileNameIn(modulePath), relative,
-                    message);
+  ReadModulePath(module);
+  AppendErrorReport(report, className, FileNameIn(path), relative, message);
 
-  ReadModulePath(nullptr, programPath);
-  AppendDebuggerLine(debuggerLine,
-                     SpellInAnsi(FileNameIn(programPath), ansiProgramName),
-                     SpellInAnsi(report.c_str(), ansiReport));
-  OutputDebugStringA(debuggerLine.c_str());
+  ReadModulePath(nullptr);
+  TellDebugger(SpellInAnsi(FileNameIn(path), ansiProgramName),
+               SpellInAnsi(report.c_str(), ansiReport));
   MessageBoxW(nullptr, report.c_str(), ErrorBoxTitle,
               MB_OK | MB_ICONERROR | MB_TASKMODAL);
   ExitProcess(ExitCodeFatalError);

@@ -9,7 +9,11 @@
 #include "platform/win_handles.h"
 
 // path under root, opened with exactly rights; none when it does not open.
-UniqueHkey OpenRegistryKey(HKEY root, const char* path, REGSAM rights);
+// error, when given, receives RegOpenKeyExA's code: ERROR_SUCCESS when it
+// opened, ERROR_FILE_NOT_FOUND when it is missing, ERROR_ACCESS_DENIED when
+// the rights are refused.
+UniqueHkey OpenRegistryKey(HKEY root, const char* path, REGSAM rights,
+                           LONG* error = nullptr);
 
 // The text of key's default value by DecodeValueText's rules; absent when
 // key is null.

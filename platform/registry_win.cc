@@ -12,10 +12,12 @@ static_assert(KeyExistenceRights ==
               KeyReadingRights[1] == KeyExistenceRights &&
               KeyReadingRights[2] == KEY_QUERY_VALUE);
 
-UniqueHkey OpenRegistryKey(HKEY root, const char* path, REGSAM rights) {
+UniqueHkey OpenRegistryKey(HKEY root, const char* path, REGSAM rights,
+                           LONG* error) {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(root, path, 0, rights, &key) != ERROR_SUCCESS)
-    return UniqueHkey();
+  const LONG result = RegOpenKeyExA(root, path, 0, rights, &key);
+  if (error) *error = result;
+  if (result != ERROR_SUCCESS) return UniqueHkey();
   return UniqueHkey(key);
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "launcher/launch_sequence.h"
 #include "tests/support/case_name.h"
 
@@ -49,10 +53,17 @@ struct MessageCase {
 };
 
 const MessageCase MessageCases[] = {
-    {"AssociationMissing", AssociationMissingMessage(),
+    {"AssociationMissing",
+     AssociationMissingMessage(2, "error 2: File not found."),
      std::string(Key) +
-         " is missing, the environment is not installed; the install notice "
-         "was shown"},
+         " is missing (error 2: File not found.), the environment is not "
+         "installed; the install notice was shown"},
+    // Any other reason the key does not open: it only counts as missing.
+    {"AssociationDenied",
+     AssociationMissingMessage(5, "error 5: Access denied."),
+     std::string(Key) +
+         " cannot be opened (error 5: Access denied.), the environment counts "
+         "as not installed; the install notice was shown"},
     {"EmptyCommand", UnusableCommandMessage(""),
      std::string(Key) +
          " names no program to start (\"\"); nothing was started"},
@@ -65,10 +76,16 @@ const MessageCase MessageCases[] = {
     {"UncountableLine", UncountableLineMessage(),
      "the command line's length in characters cannot be counted; nothing was "
      "started"},
-    {"FailedStart", FailedStartMessage(193, "\"C:\\a.txt\" \"%1\""),
-     "the environment did not start, error 193: \"C:\\a.txt\" \"%1\""},
-    {"FailedStartLargeCode", FailedStartMessage(0xC0000135UL, "x"),
-     "the environment did not start, error 3221225781: x"},
+    {"FailedStart",
+     FailedStartMessage("error 193: Bad EXE format.", "\"C:\\a.txt\" \"%1\""),
+     "the environment did not start (error 193: Bad EXE format.): "
+     "\"C:\\a.txt\" \"%1\""},
+    // The system's text as FormatMessage gives it, line break and all.
+    {"ReasonWithSystemText", ErrorReason(5, "Access is denied.\r\n"),
+     "error 5: Access is denied."},
+    {"ReasonTextTrimmed", ErrorReason(2, " a  b \t\r\n"), "error 2:  a  b"},
+    {"ReasonWithoutText", ErrorReason(0xC0000135UL, ""), "error 3221225781"},
+    {"ReasonOfBlankText", ErrorReason(7, " \r\n"), "error 7"},
     {"Started", StartedMessage("env.exe \"C:\\c\\main\\main.prj\" /run"),
      "started env.exe \"C:\\c\\main\\main.prj\" /run"},
 };
@@ -81,5 +98,53 @@ TEST_P(OutcomeMessageTest, SaysWhatHappened) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutcomeMessageTest,
                          testing::ValuesIn(MessageCases), CaseName());
+
+}  // namespace
+
+namespace {
+
+// A code page where 0x81 to 0x9F lead a double-byte character, as in 932.
+bool LeadsAPair(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x81 && byte <= 0x9F;
+}
+
+struct PiecesCase {
+  const char* name;
+  std::string message;
+  std::vector<std::string> pieces;  // of at most 8 bytes each
+};
+
+const PiecesCase PiecesCases[] = {
+    {"ShortLineInOnePiece", "ab", {"p: ab\n"}},
+    {"ExactlyOnePiece", "abcd", {"p: abcd\n"}},
+    {"SplitNotCut", "abcdefghijklmn", {"p: abcde", "fghijklm", "n\n"}},
+    // A pair that would straddle the end of a piece starts the next.
+    {"PairKeptWhole", "abcd\x81xy", {"p: abcd", "\x81xy\n"}},
+    // A trail byte in the lead range is not taken for a lead.
+    {"TrailInLeadRange", "abc\x81\x81z", {"p: abc\x81\x81", "z\n"}},
+};
+
+void PrintTo(const PiecesCase& c, std::ostream* out) { *out << c.name; }
+
+class DebuggerLinePiecesTest : public testing::TestWithParam<PiecesCase> {};
+
+TEST_P(DebuggerLinePiecesTest, SplitsAtPieceSizeKeepingPairsWhole) {
+  std::vector<std::string> written;
+  {
+    const auto write = [&written](const char* piece) {
+      written.emplace_back(piece);
+    };
+    const auto isLeadByte = &LeadsAPair;
+    const std::string& message = GetParam().message;
+    DebuggerLinePieces<8, decltype(isLeadByte), decltype(write)> line(
+        isLeadByte, write);
+    AppendDebuggerLine(line, "p", message.c_str());
+  }
+  EXPECT_EQ(written, GetParam().pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DebuggerLinePiecesTest,
+                         testing::ValuesIn(PiecesCases), CaseName());
 
 }  // namespace

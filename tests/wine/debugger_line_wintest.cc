@@ -124,13 +124,77 @@ class Debugger {
   std::thread thread_;
 };
 
-// The association a case writes before the launcher runs.
-enum class Registered { Nothing, KeyOnly, Command, Dword };
+std::string Replaced(std::string text, const std::string& placeholder,
+                     const std::string& by) {
+  for (std::string::size_type at = text.find(placeholder);
+       at != std::string::npos; at = text.find(placeholder, at + by.size()))
+    text.replace(at, placeholder.size(), by);
+  return text;
+}
+
+// text with every character a pattern gives a meaning escaped.
+std::string Literal(const std::string& text) {
+  return std::regex_replace(text, std::regex("[.^$|()\\[\\]{}*+?\\\\]"),
+                            "\\$&");
+}
+
+// The association a case writes before the launcher runs. Denied: a
+// command whose key grants no one anything (an empty DACL).
+enum class Registered { Nothing, KeyOnly, Command, Dword, Denied };
+
+// The command key's DACL: empty (denied) or none at all (every right to
+// everyone); its owner may always set it.
+bool SetCommandKeyDacl(bool empty) {
+  const std::string path = std::string(MachineClassKey) + CommandSubkey;
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, WRITE_DAC, &opened) !=
+      ERROR_SUCCESS)
+    return false;
+  const UniqueHkey key(opened);
+  SECURITY_DESCRIPTOR descriptor{};
+  ACL acl{};
+  return InitializeSecurityDescriptor(&descriptor,
+                                      SECURITY_DESCRIPTOR_REVISION) &&
+         InitializeAcl(&acl, sizeof acl, ACL_REVISION) &&
+         SetSecurityDescriptorDacl(&descriptor, TRUE, empty ? &acl : nullptr,
+                                   FALSE) &&
+         RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, &descriptor) ==
+             ERROR_SUCCESS;
+}
+
+// Gives a denied key back every right when it goes, so that the key can be
+// removed.
+class DeniedKeyRestorer {
+ public:
+  explicit DeniedKeyRestorer(bool denied) : denied_(denied) {}
+  DeniedKeyRestorer(const DeniedKeyRestorer&) = delete;
+  DeniedKeyRestorer& operator=(const DeniedKeyRestorer&) = delete;
+  ~DeniedKeyRestorer() {
+    if (denied_) SetCommandKeyDacl(false);
+  }
+
+ private:
+  const bool denied_;
+};
+
+// FormatMessageA's text for code as a pattern, without its line break:
+// what the launcher's line is to carry, in this run's language.
+std::string SystemTextPattern(DWORD code) {
+  char text[512] = "";
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, text, sizeof text, nullptr);
+  std::string trimmed(text, length);
+  trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
+  return Literal(trimmed);
+}
 
 // When the line comes, for an outcome with a dialog.
 enum class Dialog { None, LineAfter, LineBefore };
 
 constexpr char CourseFolderPlaceholder[] = "{course}";
+// "{text N}": the system's text for error N.
+constexpr char SystemTextPlaceholder[] = "{text ";
 constexpr char StandInPlaceholder[] = "{stand-in}";
 
 struct DebuggerLineCase {
@@ -152,8 +216,13 @@ const std::string AssociationLine =
 const DebuggerLineCase DebuggerLineCases[] = {
     {"AssociationMissing", Registered::Nothing, "", Dialog::LineAfter, 2,
      AssociationLine +
-         " is missing, the environment is not installed; the install "
-         "notice was shown\n"},
+         " is missing \\(error 2: {text 2}\\), the environment is not "
+         "installed; the install notice was shown\n"},
+    // On screen as if missing; the line tells it apart.
+    {"AssociationDenied", Registered::Denied, "", Dialog::LineAfter, 2,
+     AssociationLine +
+         " cannot be opened \\(error 5: {text 5}\\), the environment counts "
+         "as not installed; the install notice was shown\n"},
     {"KeyWithoutDefaultValue", Registered::KeyOnly, "", Dialog::None, 2,
      AssociationLine + " names no program to start \\(\"\"\\); nothing was "
                        "started\n"},
@@ -168,7 +237,8 @@ const DebuggerLineCase DebuggerLineCases[] = {
     // ERROR_FILE_NOT_FOUND.
     {"FailedStart", Registered::Command, "\"C:\\no such folder\\env.exe\"",
      Dialog::None, 2,
-     "start\\.exe: the environment did not start, error [23]: \"C:\\\\no such "
+     "start\\.exe: the environment did not start \\(error (2: {text 2}|3: "
+     "{text 3})\\): \"C:\\\\no such "
      "folder\\\\env\\.exe\" \"{course}\\\\main\\\\main\\.prj\" /NoTitle "
      "/NoMenu /NoStatus /NoTools /run\n"},
     {"RegistryError", Registered::Dword, "", Dialog::LineBefore, 1,
@@ -178,20 +248,6 @@ const DebuggerLineCase DebuggerLineCases[] = {
      "start\\.exe: started {stand-in} \"{course}\\\\main\\\\main\\.prj\" "
      "/NoTitle /NoMenu /NoStatus /NoTools /run\n"},
 };
-
-std::string Replaced(std::string text, const std::string& placeholder,
-                     const std::string& by) {
-  for (std::string::size_type at = text.find(placeholder);
-       at != std::string::npos; at = text.find(placeholder, at + by.size()))
-    text.replace(at, placeholder.size(), by);
-  return text;
-}
-
-// text with every character a pattern gives a meaning escaped.
-std::string Literal(const std::string& text) {
-  return std::regex_replace(text, std::regex("[.^$|()\\[\\]{}*+?\\\\]"),
-                            "\\$&");
-}
 
 class DebuggerLineTest : public LauncherTest,
                          public testing::WithParamInterface<DebuggerLineCase> {
@@ -204,6 +260,7 @@ TEST_P(DebuggerLineTest, WritesOneLineForTheOutcome) {
       Replaced(c.command, StandInPlaceholder, StandInCommand());
   if (c.lineLength)
     command.resize(c.lineLength - ExpectedLine("", folder).size(), ' ');
+  const DeniedKeyRestorer restorer(c.registered == Registered::Denied);
   switch (c.registered) {
     case Registered::Nothing:
       break;
@@ -212,6 +269,10 @@ TEST_P(DebuggerLineTest, WritesOneLineForTheOutcome) {
       break;
     case Registered::Command:
       ASSERT_TRUE(WriteCommand(command));
+      break;
+    case Registered::Denied:
+      ASSERT_TRUE(WriteCommand("x"));
+      ASSERT_TRUE(SetCommandKeyDacl(true));
       break;
     case Registered::Dword:
       ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, true, REG_DWORD,
@@ -237,9 +298,13 @@ TEST_P(DebuggerLineTest, WritesOneLineForTheOutcome) {
 
   EXPECT_TRUE(run.Exited);
   EXPECT_EQ(run.ExitCode, c.exitCode);
-  const std::string expected = Replaced(
+  std::string expected = Replaced(
       Replaced(c.expected, CourseFolderPlaceholder, Literal(Ansi(folder))),
       StandInPlaceholder, Literal(StandInCommand()));
+  for (const DWORD code : {2, 3, 5})
+    expected =
+        Replaced(expected, SystemTextPlaceholder + std::to_string(code) + "}",
+                 SystemTextPattern(code));
   ASSERT_EQ(run.Lines.size(), 1u);
   EXPECT_TRUE(std::regex_match(run.Lines[0], std::regex(expected)))
       << run.Lines[0] << "\ndoes not match\n"

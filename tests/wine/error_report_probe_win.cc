@@ -1,17 +1,26 @@
 // Ends in the error box the ways start.exe can besides the registry error,
 // for the tests to read the box: built and linked as start.exe is, with
-// its error report and its replacements of the C++ library's helpers.
-//   error_report_probe fault-in-library | fault-at-null | out-of-memory |
-//                      range-check
+// its error report, its replacements of the C++ library's helpers and its
+// delay loads through the same hook.
+//   error_report_probe MODE
+// MODE: fault-in-library | fault-at-null | out-of-memory |
+//       fault-out-of-memory | range-check | fault-in-report |
+//       faults-on-two-threads | stack-overflow
 #include <windows.h>
 
 #include <new>
 #include <string>
 
 #include "lean_runtime/lean_program.h"
+#include "platform/dll_search.h"
 #include "platform/error_report.h"
+#include "platform/win_handles.h"
 
 namespace {
+
+// Ends the probe when the heap could not be exhausted, so that no case
+// passes on memory that was still there.
+constexpr UINT ExitCodeHeapNotExhausted = 3;
 
 using MoveMemoryFunction = void*(__cdecl*)(void*, const void*, std::size_t);
 
@@ -31,9 +40,46 @@ void FaultAtNull() {
   nowhere();  // NOLINT(clang-analyzer-core.CallAndMessage): the fault
 }
 
-// More than a 32-bit process can have in one piece.
+// The slot of the program's import of GetProcessHeap: every heap call of
+// the program's own code (operator new and delete, the C++ library's)
+// reads its heap through it, the system's libraries never do.
+extern "C" HANDLE(WINAPI* processHeapImport)() __asm__(
+    "__imp__GetProcessHeap@0");
+
+// The heap the program's own code is given from now on.
+HANDLE swappedInHeap = nullptr;
+HANDLE WINAPI SwappedInHeap() { return swappedInHeap; }
+
+// The largest the swapped-in heap may grow: it never takes more.
+constexpr SIZE_T SwappedInHeapBytes = 1024 * 1024;
+
+// Swaps a private heap of fixed size in for the program's own code and
+// takes every block of it, large pieces first, until not even a small one
+// is left; ends the probe if one still is. The system keeps its heap: the
+// box needs it, and a heap exhausted for the whole process under Wine
+// starves Wine's own half too. So any allocation left on the way to the
+// box fails, and the box does not show.
+void ExhaustTheHeap() {
+  swappedInHeap = HeapCreate(0, SwappedInHeapBytes, SwappedInHeapBytes);
+  DWORD protection = 0;
+  if (!swappedInHeap ||
+      !VirtualProtect(&processHeapImport, sizeof processHeapImport,
+                      PAGE_READWRITE, &protection))
+    ExitProcess(ExitCodeHeapNotExhausted);
+  processHeapImport = SwappedInHeap;
+  HANDLE heap = GetProcessHeap();
+  // Never freed: the heap is to stay full.
+  for (SIZE_T size = SwappedInHeapBytes; size >= 8; size /= 2)
+    // cppcheck-suppress leakNoVarFunctionCall
+    while (HeapAlloc(heap, 0, size)) {
+    }
+  const void* left = HeapAlloc(heap, 0, 1);
+  if (heap != swappedInHeap || left) ExitProcess(ExitCodeHeapNotExhausted);
+}
+
 void RunOutOfMemory() {
-  void* volatile memory = operator new(0x7FFF0000u);
+  ExhaustTheHeap();
+  char* volatile memory = new char;  // the failed allocation
   static_cast<void>(memory);
 }
 
@@ -44,21 +90,69 @@ void FailARangeCheck() {
   static_cast<void>(c);
 }
 
-// Whether the command line ends in mode; no C library here to search it.
-bool Asks(const std::wstring& line, const wchar_t* mode) {
-  const std::wstring wanted = std::wstring(L" ") + mode;
-  return line.size() >= wanted.size() &&
-         line.compare(line.size() - wanted.size(), wanted.size(), wanted) == 0;
+// A report whose message cannot be read: the report itself faults.
+void FaultInTheReport() {
+  ReportFatalError(FaultErrorClass, reinterpret_cast<const char*>(1), nullptr);
+}
+
+DWORD WINAPI FaultWhenSet(void* start) {
+  WaitForSingleObject(static_cast<HANDLE>(start), INFINITE);
+  FaultAtNull();
+  return 0;
+}
+
+// Two threads fault as nearly at once as they can be made to.
+void FaultOnTwoThreads() {
+  const UniqueHandle start(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const UniqueHandle first(
+      CreateThread(nullptr, 0, FaultWhenSet, start.get(), 0, nullptr));
+  const UniqueHandle second(
+      CreateThread(nullptr, 0, FaultWhenSet, start.get(), 0, nullptr));
+  Sleep(200);
+  SetEvent(start.get());
+  for (;;) Sleep(INFINITE);
+}
+
+volatile bool deeper = true;
+
+// Ends only in the overflow; the frame's use keeps the calls from being
+// turned into a loop.
+__attribute__((noinline)) int Overflow(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  return (deeper ? Overflow(depth + 1) : 0) + frame[0];
+}
+
+// Whether the command line ends in " " mode; no C library to search it.
+bool Asks(const wchar_t* mode) {
+  const wchar_t* line = GetCommandLineW();
+  std::size_t lineLength = 0;
+  std::size_t modeLength = 0;
+  while (line[lineLength]) ++lineLength;
+  while (mode[modeLength]) ++modeLength;
+  if (lineLength < modeLength + 1) return false;
+  const wchar_t* tail = line + lineLength - modeLength;
+  if (tail[-1] != L' ') return false;
+  for (std::size_t at = 0; at < modeLength; ++at)
+    if (tail[at] != mode[at]) return false;
+  return true;
 }
 
 }  // namespace
 
 LEAN_PROGRAM_ENTRY StartLauncher() {
+  ProtectDllSearch();
   ReportFaultsInTheErrorBox();
-  const std::wstring line = GetCommandLineW();
-  if (Asks(line, L"fault-in-library")) FaultInALibrary();
-  if (Asks(line, L"fault-at-null")) FaultAtNull();
-  if (Asks(line, L"out-of-memory")) RunOutOfMemory();
-  if (Asks(line, L"range-check")) FailARangeCheck();
+  if (Asks(L"fault-in-library")) FaultInALibrary();
+  if (Asks(L"fault-at-null")) FaultAtNull();
+  if (Asks(L"out-of-memory")) RunOutOfMemory();
+  if (Asks(L"fault-out-of-memory")) {
+    ExhaustTheHeap();
+    FaultAtNull();
+  }
+  if (Asks(L"range-check")) FailARangeCheck();
+  if (Asks(L"fault-in-report")) FaultInTheReport();
+  if (Asks(L"faults-on-two-threads")) FaultOnTwoThreads();
+  if (Asks(L"stack-overflow")) Overflow(0);
   ExitProcess(0);  // nothing failed
 }

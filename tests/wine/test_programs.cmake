@@ -12,9 +12,11 @@ target_link_options(planted_library PRIVATE -s)
 target_link_libraries(planted_library PRIVATE project_warnings)
 
 # A program that ends in the error box as start.exe can, built and linked
-# as start.exe is: a lean program with the same platform library and the
-# same delay-loaded windowing libraries.
-add_lean_program(error_report_probe WIN32
+# as start.exe is: a lean program with the same platform library, the same
+# resources and the same delay-loaded windowing libraries, through the same
+# hook; its map places the out-of-memory box's address (tests/ship).
+add_lean_program(error_report_probe WIN32 MAP
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/error_report_probe_win.cc
+          ${LAUNCHER_RESOURCES}
   LIBRARIES platform_win
   DELAY_LOAD user32 gdi32 comctl32 CALLERS platform_win)
