@@ -14,45 +14,69 @@ CMAKE_ARGS ?=
 
 CLANGXX ?= clang++-14
 
+STEPS_DIR := $(BUILD_DIR)/test-steps
+# Runs a step and keeps its time for the summary of make test.
+step = tools/test-step $(STEPS_DIR)
+# A build started by make -j shares its job slots; alone it takes JOBS.
+build_jobs = $$(case " $$MAKEFLAGS " in *--jobserver*) ;; *) echo -j $(JOBS);; esac)
+
 .PHONY: all deps native sanitize analyze win32 wine-tests windows-tests lint \
-  test demo clean
+  test demo clean configure-native configure-sanitize configure-win32 \
+  configure-wine-tests test-steps test-lint test-native test-sanitize \
+  test-analyze test-ship test-wine test-windows-runner
 
 all: native sanitize win32 wine-tests windows-tests
 
 deps:
 	@tools/install-deps
 
-native: deps
-	@cmake -S . -B $(NATIVE_DIR) --log-level=WARNING $(CMAKE_ARGS)
-	@cmake --build $(NATIVE_DIR) -j $(JOBS)
+# Each build is configured apart from its build: the static analysis needs
+# the compile commands only, and starts before the builds end.
+configure-native: deps
+	@$(step) "configure native" \
+	  cmake -S . -B $(NATIVE_DIR) --log-level=WARNING $(CMAKE_ARGS)
+
+native: configure-native
+	+@$(step) "build native" cmake --build $(NATIVE_DIR) $(build_jobs)
 
 # The text work again, built by clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and its fuzzers.
-sanitize: deps
-	@cmake -S . -B $(SANITIZE_DIR) --log-level=WARNING \
+configure-sanitize: deps
+	@$(step) "configure sanitize" \
+	  cmake -S . -B $(SANITIZE_DIR) --log-level=WARNING \
 	  -DCMAKE_CXX_COMPILER=$(CLANGXX) -DLAUNCHER_SANITIZE=ON -DLAUNCHER_FUZZ=ON \
 	  $(CMAKE_ARGS)
-	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
-analyze: sanitize win32 wine-tests
+sanitize: configure-sanitize
+	+@$(step) "build sanitize" cmake --build $(SANITIZE_DIR) $(build_jobs)
+
+analyze: configure-sanitize configure-win32 configure-wine-tests
 	@tools/analyze $(WIN32_DIR) $(WINE_TESTS_DIR) $(SANITIZE_DIR)
 
-win32: deps
-	@cmake -S . -B $(WIN32_DIR) --log-level=WARNING \
+configure-win32: deps
+	@$(step) "configure win32" \
+	  cmake -S . -B $(WIN32_DIR) --log-level=WARNING \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
 	  -DLAUNCHER_DIST_DIR=$(abspath $(BUILD_DIR))/dist $(CMAKE_ARGS)
-	@cmake --build $(WIN32_DIR) -j $(JOBS)
 
-wine-tests: win32
-	@cmake -S . -B $(WINE_TESTS_DIR) --log-level=WARNING \
+win32: configure-win32
+	+@$(step) "build win32" cmake --build $(WIN32_DIR) $(build_jobs)
+
+# Needs only the path of the build of start.exe, not its programs, so the
+# two build side by side.
+configure-wine-tests: deps
+	@$(step) "configure wine-tests" \
+	  cmake -S . -B $(WINE_TESTS_DIR) --log-level=WARNING \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686-posix.cmake \
 	  -DLAUNCHER_PRODUCT_DIR=$(abspath $(WIN32_DIR)) $(CMAKE_ARGS)
-	@cmake --build $(WINE_TESTS_DIR) -j $(JOBS)
+
+wine-tests: configure-wine-tests
+	+@$(step) "build wine-tests" cmake --build $(WINE_TESTS_DIR) $(build_jobs)
 
 # What a Windows machine needs to run the end-to-end tests: start.exe as
 # shipped (the very bytes), its test build, the stand-ins, the planted DLL,
 # the test programs and run-tests.cmd.
-windows-tests: wine-tests
+windows-tests: win32 wine-tests
 	@rm -rf $(WINDOWS_TESTS_DIR) && mkdir -p $(WINDOWS_TESTS_DIR)
 	@cp $(addprefix $(WIN32_DIR)/,start.exe start_fallback_search.exe \
 	  stand_in_environment.exe stand_in_environment_console.exe \
@@ -65,25 +89,57 @@ windows-tests: wine-tests
 lint: deps
 	@tools/lint-workflows $(abspath $(BUILD_DIR))
 
-test: all
+# Every build and every test. The builds go side by side, sharing JOBS job
+# slots, and each test step starts as soon as what it needs is built (the
+# analysis: the compile commands); the steps run side by side too, each
+# one's output shown whole when it ends, and a summary of the times last.
+test:
+	@rm -rf $(STEPS_DIR) && mkdir -p $(STEPS_DIR) && date +%s%N >$(STEPS_DIR)/.start
+	@status=0; $(MAKE) --no-print-directory -j $(JOBS) -Orecurse test-steps || \
+	  status=$$?; tools/test-step --summary $(STEPS_DIR); exit $$status
+
+test-steps: all test-lint test-native test-sanitize test-analyze test-ship \
+  test-wine test-windows-runner
+
+test-lint: deps
 	@echo "== lint of the CI workflows"
-	@tools/lint-workflows $(abspath $(BUILD_DIR))
+	@$(step) "lint of the CI workflows" \
+	  tools/lint-workflows $(abspath $(BUILD_DIR))
+
+test-native: native
 	@echo "== native unit tests"
-	@ctest --test-dir $(NATIVE_DIR) --output-on-failure
+	@$(step) "native unit tests" \
+	  ctest --test-dir $(NATIVE_DIR) --output-on-failure -j $(JOBS)
+
+test-sanitize: sanitize
 	@echo "== unit tests under the sanitizers, and a short fuzzing pass"
-	@ctest --test-dir $(SANITIZE_DIR) --output-on-failure
+	@$(step) "sanitizers and fuzzing" \
+	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+test-analyze: configure-sanitize configure-win32 configure-wine-tests
 	@echo "== static analysis"
-	@tools/analyze $(WIN32_DIR) $(WINE_TESTS_DIR) $(SANITIZE_DIR)
+	@$(step) "static analysis" \
+	  tools/analyze $(WIN32_DIR) $(WINE_TESTS_DIR) $(SANITIZE_DIR)
+
+# Each check that runs Windows programs has a Wine prefix of its own.
+test-ship: win32
 	@echo "== checks of the shipped start.exe"
-	@ctest --test-dir $(WIN32_DIR) --output-on-failure
-	@echo "== tests under 32-bit Wine, each in a prefix of its own, beside the"
-	@echo "   Windows runner on the bundle (output in $(BUILD_DIR)/windows-tests.log)"
-	@tests/wine/run-windows-tests $(WINDOWS_TESTS_DIR) \
-	  >$(BUILD_DIR)/windows-tests.log 2>&1 & runner=$$!; \
-	ctest --test-dir $(WINE_TESTS_DIR) --output-on-failure -j $(JOBS); \
-	status=$$?; wait $$runner; runner_status=$$?; \
-	echo "== run-tests.cmd under Wine's cmd"; cat $(BUILD_DIR)/windows-tests.log; \
-	[ $$status -eq 0 ] && [ $$runner_status -eq 0 ]
+	@$(step) "checks of the shipped start.exe" \
+	  ctest --test-dir $(WIN32_DIR) --output-on-failure -j $(JOBS)
+
+test-wine: wine-tests win32
+	@echo "== tests under 32-bit Wine, each in a prefix of its own"
+	@$(step) "tests under 32-bit Wine" \
+	  ctest --test-dir $(WINE_TESTS_DIR) --output-on-failure -j $(JOBS)
+
+# Beside the Wine tests, on the bundle; its output is also kept in
+# $(BUILD_DIR)/windows-tests.log.
+test-windows-runner: windows-tests
+	@echo "== run-tests.cmd under Wine's cmd"
+	@$(step) "run-tests.cmd under Wine's cmd" bash -c \
+	  'tests/wine/run-windows-tests $(WINDOWS_TESTS_DIR) \
+	     >$(BUILD_DIR)/windows-tests.log 2>&1; status=$$?; \
+	   cat $(BUILD_DIR)/windows-tests.log; exit $$status'
 
 demo: win32
 	@tools/demo $(WIN32_DIR)
