@@ -116,10 +116,12 @@ test-sanitize: sanitize
 	@$(step) "sanitizers and fuzzing" \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
+# Runs while the builds do, and ends well before the Wine tests: the builds
+# they wait for go first.
 test-analyze: configure-sanitize configure-win32 configure-wine-tests
 	@echo "== static analysis"
 	@$(step) "static analysis" \
-	  tools/analyze $(WIN32_DIR) $(WINE_TESTS_DIR) $(SANITIZE_DIR)
+	  nice -n 10 tools/analyze $(WIN32_DIR) $(WINE_TESTS_DIR) $(SANITIZE_DIR)
 
 # Each check that runs Windows programs has a Wine prefix of its own.
 test-ship: win32
