@@ -116,15 +116,18 @@ test-sanitize: sanitize
 	@$(step) "sanitizers and fuzzing" \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
-# Runs while the builds do, and ends well before the Wine tests: the builds
-# they wait for go first.
-test-analyze: configure-sanitize configure-win32 configure-wine-tests
+# The analysis and the ship checks (four builds of start.exe of their own)
+# would take the cores from the builds that the Wine tests and the runner,
+# the longest steps, wait for: they start once every build is done.
+builds := native sanitize win32 wine-tests
+
+test-analyze: configure-sanitize configure-win32 configure-wine-tests | $(builds)
 	@echo "== static analysis"
 	@$(step) "static analysis" \
-	  nice -n 10 tools/analyze $(WIN32_DIR) $(WINE_TESTS_DIR) $(SANITIZE_DIR)
+	  tools/analyze $(WIN32_DIR) $(WINE_TESTS_DIR) $(SANITIZE_DIR)
 
 # Each check that runs Windows programs has a Wine prefix of its own.
-test-ship: win32
+test-ship: win32 | $(builds)
 	@echo "== checks of the shipped start.exe"
 	@$(step) "checks of the shipped start.exe" \
 	  ctest --test-dir $(WIN32_DIR) --output-on-failure -j $(JOBS)
@@ -164,10 +167,10 @@ sign: win32
 # The release zip, build/dist/orlavin-start-<version>.zip, and SHA256SUMS of
 # it beside; with SIGN_CERT (as for make sign) its start.exe is a signed
 # copy, and build/win32/start.exe stays as built.
-dist: win32
-	@SIGN_CERT="$(SIGN_CERT)" SIGN_PASSWORD_FILE="$(SIGN_PASSWORD_FILE)" \
+dist: configure-win32
+	+@SIGN_CERT="$(SIGN_CERT)" SIGN_PASSWORD_FILE="$(SIGN_PASSWORD_FILE)" \
 	  SIGN_TIMESTAMP_URL="$(SIGN_TIMESTAMP_URL)" \
-	  cmake --build $(WIN32_DIR) --target dist
+	  cmake --build $(WIN32_DIR) --target dist $(build_jobs)
 
 # start.exe against a minimal launcher under Wine; BENCH_RUNS=30 by default.
 BENCH_RUNS ?= 30
