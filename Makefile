@@ -92,10 +92,11 @@ lint: deps
 # Every build and every test. The builds go side by side, sharing JOBS job
 # slots, and each test step starts as soon as what it needs is built (the
 # analysis: the compile commands); the steps run side by side too, each
-# one's output shown whole when it ends, and a summary of the times last.
+# one's output shown whole when it ends; a failed step stops none of the
+# others; and a summary of the times last.
 test:
 	@rm -rf $(STEPS_DIR) && mkdir -p $(STEPS_DIR) && date +%s%N >$(STEPS_DIR)/.start
-	@status=0; $(MAKE) --no-print-directory -j $(JOBS) -Orecurse test-steps || \
+	@status=0; $(MAKE) --no-print-directory -k -j $(JOBS) -Orecurse test-steps || \
 	  status=$$?; tools/test-step --summary $(STEPS_DIR); exit $$status
 
 test-steps: all test-lint test-native test-sanitize test-analyze test-ship \
@@ -116,14 +117,15 @@ test-sanitize: sanitize
 	@$(step) "sanitizers and fuzzing" \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
-# The analysis and the ship checks (four builds of start.exe of their own)
-# would take the cores from the builds that the Wine tests and the runner,
-# the longest steps, wait for: they start once every build is done.
+# The runner and the Wine tests are the longest steps. The analysis starts
+# with the builds they wait for, and gives way to those builds and to them;
+# the ship checks (four builds of start.exe of their own) start once every
+# build is done.
 builds := native sanitize win32 wine-tests
 
-test-analyze: configure-sanitize configure-win32 configure-wine-tests | $(builds)
+test-analyze: configure-sanitize configure-win32 configure-wine-tests
 	@echo "== static analysis"
-	@$(step) "static analysis" \
+	@$(step) "static analysis" nice -n 5 \
 	  tools/analyze $(WIN32_DIR) $(WINE_TESTS_DIR) $(SANITIZE_DIR)
 
 # Each check that runs Windows programs has a Wine prefix of its own.
