@@ -117,15 +117,15 @@ test-sanitize: sanitize
 	@$(step) "sanitizers and fuzzing" \
 	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
-# The runner and the Wine tests are the longest steps. The analysis starts
-# with the builds they wait for, and gives way to those builds and to them;
-# the ship checks (four builds of start.exe of their own) start once every
-# build is done.
+# The runner and the Wine tests are the longest steps, and wait for the
+# test build: the analysis and the ship checks (four builds of start.exe of
+# their own) start once every build is done, and the analysis, which has
+# time to spare, gives way to the Wine side.
 builds := native sanitize win32 wine-tests
 
-test-analyze: configure-sanitize configure-win32 configure-wine-tests
+test-analyze: configure-sanitize configure-win32 configure-wine-tests | $(builds)
 	@echo "== static analysis"
-	@$(step) "static analysis" nice -n 5 \
+	@$(step) "static analysis" nice -n 10 \
 	  tools/analyze $(WIN32_DIR) $(WINE_TESTS_DIR) $(SANITIZE_DIR)
 
 # Each check that runs Windows programs has a Wine prefix of its own.
