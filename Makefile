@@ -30,8 +30,8 @@ all: native sanitize win32 wine-tests windows-tests
 deps:
 	@tools/install-deps
 
-# Each build is configured apart from its build: the static analysis needs
-# the compile commands only, and starts before the builds end.
+# Each build is configured apart from its build: the static analysis
+# (make analyze) needs the compile commands only.
 configure-native: deps
 	@$(step) "configure native" \
 	  cmake -S . -B $(NATIVE_DIR) --log-level=WARNING $(CMAKE_ARGS)
@@ -90,10 +90,9 @@ lint: deps
 	@tools/lint-workflows $(abspath $(BUILD_DIR))
 
 # Every build and every test. The builds go side by side, sharing JOBS job
-# slots, and each test step starts as soon as what it needs is built (the
-# analysis: the compile commands); the steps run side by side too, each
-# one's output shown whole when it ends; a failed step stops none of the
-# others; and a summary of the times last.
+# slots, and each test step starts as soon as what it needs is built; the
+# steps run side by side too, each one's output shown whole when it ends; a
+# failed step stops none of the others; and a summary of the times last.
 test:
 	@rm -rf $(STEPS_DIR) && mkdir -p $(STEPS_DIR) && date +%s%N >$(STEPS_DIR)/.start
 	@status=0; $(MAKE) --no-print-directory -k -j $(JOBS) -Orecurse test-steps || \
