@@ -23,7 +23,7 @@ build_jobs = $$(case " $$MAKEFLAGS " in *--jobserver*) ;; *) echo -j $(JOBS);; e
 .PHONY: all deps native sanitize analyze win32 wine-tests windows-tests lint \
   test demo clean configure-native configure-sanitize configure-win32 \
   configure-wine-tests test-steps test-lint test-native test-sanitize \
-  test-analyze test-ship test-wine test-windows-runner
+  test-analyze test-ship test-wine test-windows-runner wine-prefix
 
 all: native sanitize win32 wine-tests windows-tests
 
@@ -127,20 +127,29 @@ test-analyze: configure-sanitize configure-win32 configure-wine-tests | $(builds
 	@$(step) "static analysis" nice -n 10 \
 	  tools/analyze $(WIN32_DIR) $(WINE_TESTS_DIR) $(SANITIZE_DIR)
 
+# Wine's prefix template and the locales the tests run in, made while the
+# builds run: each Wine test copies its prefix from that template.
+wine_locales := en_US.UTF-8 ru_RU.UTF-8 ja_JP.UTF-8
+wine-prefix: deps
+	@$(step) "Wine prefix template and locales" bash -c \
+	  'source tools/wine-env && for locale in $(wine_locales); do \
+	     LAUNCHER_WINE_PREFIX_NAME=make-test-setup wine_setup $$locale && \
+	     wine_stop || exit 1; done'
+
 # Each check that runs Windows programs has a Wine prefix of its own.
-test-ship: win32 | $(builds)
+test-ship: win32 | $(builds) wine-prefix
 	@echo "== checks of the shipped start.exe"
 	@$(step) "checks of the shipped start.exe" \
 	  ctest --test-dir $(WIN32_DIR) --output-on-failure -j $(JOBS)
 
-test-wine: wine-tests win32
+test-wine: wine-tests win32 | wine-prefix
 	@echo "== tests under 32-bit Wine, each in a prefix of its own"
 	@$(step) "tests under 32-bit Wine" \
 	  ctest --test-dir $(WINE_TESTS_DIR) --output-on-failure -j $(JOBS)
 
 # Beside the Wine tests, on the bundle; its output is also kept in
 # $(BUILD_DIR)/windows-tests.log.
-test-windows-runner: windows-tests
+test-windows-runner: windows-tests | wine-prefix
 	@echo "== run-tests.cmd under Wine's cmd"
 	@$(step) "run-tests.cmd under Wine's cmd" bash -c \
 	  'tests/wine/run-windows-tests $(WINDOWS_TESTS_DIR) \
