@@ -128,11 +128,14 @@ test-analyze: configure-sanitize configure-win32 configure-wine-tests | $(builds
 	  tools/analyze $(WIN32_DIR) $(WINE_TESTS_DIR) $(SANITIZE_DIR)
 
 # Wine's prefix template and the locales the tests run in, made while the
-# builds run: each Wine test copies its prefix from that template.
+# builds run (when missing): each Wine test copies its prefix from that
+# template.
 wine_locales := en_US.UTF-8 ru_RU.UTF-8 ja_JP.UTF-8
 wine-prefix: deps
 	@$(step) "Wine prefix template and locales" bash -c \
 	  'source tools/wine-env && for locale in $(wine_locales); do \
+	     [[ -e $$wine_root/template/.complete && \
+	        -e $$wine_root/locales/$$locale/LC_CTYPE ]] && continue; \
 	     LAUNCHER_WINE_PREFIX_NAME=make-test-setup wine_setup $$locale && \
 	     wine_stop || exit 1; done'
 
