@@ -14,45 +14,69 @@ CMAKE_ARGS ?=
 
 CLANGXX ?= clang++-14
 
+STEPS_DIR := $(BUILD_DIR)/test-steps
+# Runs a step and keeps its time for the summary of make test.
+step = tools/test-step $(STEPS_DIR)
+# A build started by make -j shares its job slots; alone it takes JOBS.
+build_jobs = $$(case " $$MAKEFLAGS " in *--jobserver*) ;; *) echo -j $(JOBS);; esac)
+
 .PHONY: all deps native sanitize analyze win32 wine-tests windows-tests lint \
-  test demo clean
+  test demo clean configure-native configure-sanitize configure-win32 \
+  configure-wine-tests test-steps test-lint test-native test-sanitize \
+  test-analyze test-ship test-wine test-windows-runner wine-prefix
 
 all: native sanitize win32 wine-tests windows-tests
 
 deps:
 	@tools/install-deps
 
-native: deps
-	@cmake -S . -B $(NATIVE_DIR) --log-level=WARNING $(CMAKE_ARGS)
-	@cmake --build $(NATIVE_DIR) -j $(JOBS)
+# Each build is configured apart from its build: the static analysis
+# (make analyze) needs the compile commands only.
+configure-native: deps
+	@$(step) "configure native" \
+	  cmake -S . -B $(NATIVE_DIR) --log-level=WARNING $(CMAKE_ARGS)
+
+native: configure-native
+	+@$(step) "build native" cmake --build $(NATIVE_DIR) $(build_jobs)
 
 # The text work again, built by clang with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and its fuzzers.
-sanitize: deps
-	@cmake -S . -B $(SANITIZE_DIR) --log-level=WARNING \
+configure-sanitize: deps
+	@$(step) "configure sanitize" \
+	  cmake -S . -B $(SANITIZE_DIR) --log-level=WARNING \
 	  -DCMAKE_CXX_COMPILER=$(CLANGXX) -DLAUNCHER_SANITIZE=ON -DLAUNCHER_FUZZ=ON \
 	  $(CMAKE_ARGS)
-	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
-analyze: sanitize win32 wine-tests
+sanitize: configure-sanitize
+	+@$(step) "build sanitize" cmake --build $(SANITIZE_DIR) $(build_jobs)
+
+analyze: configure-sanitize configure-win32 configure-wine-tests
 	@tools/analyze $(WIN32_DIR) $(WINE_TESTS_DIR) $(SANITIZE_DIR)
 
-win32: deps
-	@cmake -S . -B $(WIN32_DIR) --log-level=WARNING \
+configure-win32: deps
+	@$(step) "configure win32" \
+	  cmake -S . -B $(WIN32_DIR) --log-level=WARNING \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
 	  -DLAUNCHER_DIST_DIR=$(abspath $(BUILD_DIR))/dist $(CMAKE_ARGS)
-	@cmake --build $(WIN32_DIR) -j $(JOBS)
 
-wine-tests: win32
-	@cmake -S . -B $(WINE_TESTS_DIR) --log-level=WARNING \
+win32: configure-win32
+	+@$(step) "build win32" cmake --build $(WIN32_DIR) $(build_jobs)
+
+# Needs only the path of the build of start.exe, not its programs, so the
+# two build side by side.
+configure-wine-tests: deps
+	@$(step) "configure wine-tests" \
+	  cmake -S . -B $(WINE_TESTS_DIR) --log-level=WARNING \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686-posix.cmake \
 	  -DLAUNCHER_PRODUCT_DIR=$(abspath $(WIN32_DIR)) $(CMAKE_ARGS)
-	@cmake --build $(WINE_TESTS_DIR) -j $(JOBS)
+
+wine-tests: configure-wine-tests
+	+@$(step) "build wine-tests" cmake --build $(WINE_TESTS_DIR) $(build_jobs)
 
 # What a Windows machine needs to run the end-to-end tests: start.exe as
 # shipped (the very bytes), its test build, the stand-ins, the planted DLL,
 # the test programs, time_limit.exe (their time limit) and run-tests.cmd.
-windows-tests: wine-tests
+windows-tests: win32 wine-tests
 	@rm -rf $(WINDOWS_TESTS_DIR) && mkdir -p $(WINDOWS_TESTS_DIR)
 	@cp $(addprefix $(WIN32_DIR)/,start.exe start_fallback_search.exe \
 	  stand_in_environment.exe stand_in_environment_console.exe \
@@ -68,25 +92,76 @@ lint: deps
 	@status=0; tools/lint-workflows $(abspath $(BUILD_DIR)) || status=1; \
 	tools/lint-shell $(abspath $(BUILD_DIR)) || status=1; exit $$status
 
-test: all
-	@echo "== lint of the CI workflows"
-	@tools/lint-workflows $(abspath $(BUILD_DIR))
+# Every build and every test. The builds go side by side, sharing JOBS job
+# slots, and each test step starts as soon as what it needs is built; the
+# steps run side by side too, each one's output shown whole when it ends; a
+# failed step stops none of the others; and a summary of the times last.
+test:
+	@rm -rf $(STEPS_DIR) && mkdir -p $(STEPS_DIR) && date +%s%N >$(STEPS_DIR)/.start
+	@status=0; $(MAKE) --no-print-directory -k -j $(JOBS) -Orecurse test-steps || \
+	  status=$$?; tools/test-step --summary $(STEPS_DIR); exit $$status
+
+test-steps: all test-lint test-native test-sanitize test-analyze test-ship \
+  test-wine test-windows-runner
+
+test-lint: deps
+	@echo "== lint of the CI workflows and the shell scripts"
+	@$(step) "lint of the CI workflows and the shell scripts" bash -c \
+	  'status=0; tools/lint-workflows $(abspath $(BUILD_DIR)) || status=1; \
+	   tools/lint-shell $(abspath $(BUILD_DIR)) || status=1; exit $$status'
+
+test-native: native
 	@echo "== native unit tests"
-	@ctest --test-dir $(NATIVE_DIR) --output-on-failure
+	@$(step) "native unit tests" \
+	  ctest --test-dir $(NATIVE_DIR) --output-on-failure -j $(JOBS)
+
+test-sanitize: sanitize
 	@echo "== unit tests under the sanitizers, and a short fuzzing pass"
-	@ctest --test-dir $(SANITIZE_DIR) --output-on-failure
+	@$(step) "sanitizers and fuzzing" \
+	  ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# The runner and the Wine tests are the longest steps, and wait for the
+# test build: the analysis and the ship checks (four builds of start.exe of
+# their own) start once every build is done, and the analysis, which has
+# time to spare, gives way to the Wine side.
+builds := native sanitize win32 wine-tests
+
+test-analyze: configure-sanitize configure-win32 configure-wine-tests | $(builds)
 	@echo "== static analysis"
-	@tools/analyze $(WIN32_DIR) $(WINE_TESTS_DIR) $(SANITIZE_DIR)
+	@$(step) "static analysis" nice -n 10 \
+	  tools/analyze $(WIN32_DIR) $(WINE_TESTS_DIR) $(SANITIZE_DIR)
+
+# Wine's prefix template and the locales the tests run in, made while the
+# builds run (when missing): each Wine test copies its prefix from that
+# template.
+wine_locales := en_US.UTF-8 ru_RU.UTF-8 ja_JP.UTF-8
+wine-prefix: deps
+	@$(step) "Wine prefix template and locales" bash -c \
+	  'source tools/wine-env && for locale in $(wine_locales); do \
+	     [[ -e $$wine_root/template/.complete && \
+	        -e $$wine_root/locales/$$locale/LC_CTYPE ]] && continue; \
+	     LAUNCHER_WINE_PREFIX_NAME=make-test-setup wine_setup $$locale && \
+	     wine_stop || exit 1; done'
+
+# Each check that runs Windows programs has a Wine prefix of its own.
+test-ship: win32 | $(builds) wine-prefix
 	@echo "== checks of the shipped start.exe"
-	@ctest --test-dir $(WIN32_DIR) --output-on-failure
-	@echo "== tests under 32-bit Wine, each in a prefix of its own, beside the"
-	@echo "   Windows runner on the bundle (output in $(BUILD_DIR)/windows-tests.log)"
-	@tests/wine/run-windows-tests $(WINDOWS_TESTS_DIR) \
-	  >$(BUILD_DIR)/windows-tests.log 2>&1 & runner=$$!; \
-	ctest --test-dir $(WINE_TESTS_DIR) --output-on-failure -j $(JOBS); \
-	status=$$?; wait $$runner; runner_status=$$?; \
-	echo "== run-tests.cmd under Wine's cmd"; cat $(BUILD_DIR)/windows-tests.log; \
-	[ $$status -eq 0 ] && [ $$runner_status -eq 0 ]
+	@$(step) "checks of the shipped start.exe" \
+	  ctest --test-dir $(WIN32_DIR) --output-on-failure -j $(JOBS)
+
+test-wine: wine-tests win32 | wine-prefix
+	@echo "== tests under 32-bit Wine, each in a prefix of its own"
+	@$(step) "tests under 32-bit Wine" \
+	  ctest --test-dir $(WINE_TESTS_DIR) --output-on-failure -j $(JOBS)
+
+# Beside the Wine tests, on the bundle; its output is also kept in
+# $(BUILD_DIR)/windows-tests.log.
+test-windows-runner: windows-tests | wine-prefix
+	@echo "== run-tests.cmd under Wine's cmd"
+	@$(step) "run-tests.cmd under Wine's cmd" bash -c \
+	  'tests/wine/run-windows-tests $(WINDOWS_TESTS_DIR) \
+	     >$(BUILD_DIR)/windows-tests.log 2>&1; status=$$?; \
+	   cat $(BUILD_DIR)/windows-tests.log; exit $$status'
 
 demo: win32
 	@tools/demo $(WIN32_DIR)
@@ -110,10 +185,10 @@ sign: win32
 # it beside; with SIGN_CERT (as for make sign) its start.exe is a signed
 # copy, and build/win32/start.exe stays as built. The last line names the
 # download page, and says plainly when it is the example.
-dist: win32
-	@SIGN_CERT="$(SIGN_CERT)" SIGN_PASSWORD_FILE="$(SIGN_PASSWORD_FILE)" \
+dist: configure-win32
+	+@SIGN_CERT="$(SIGN_CERT)" SIGN_PASSWORD_FILE="$(SIGN_PASSWORD_FILE)" \
 	  SIGN_TIMESTAMP_URL="$(SIGN_TIMESTAMP_URL)" \
-	  cmake --build $(WIN32_DIR) --target dist
+	  cmake --build $(WIN32_DIR) --target dist $(build_jobs)
 	@cat $(WIN32_DIR)/dist-note.txt
 
 # start.exe against a minimal launcher under Wine; BENCH_RUNS=30 by default.

@@ -31,4 +31,5 @@ add_test(NAME dist_course_under_wine
   COMMAND ${dist_tests}/check-dist-wine ${dist_check_zip}
           $<TARGET_FILE:stand_in_environment>)
 set_tests_properties(dist_course_under_wine PROPERTIES
-  FIXTURES_REQUIRED dist_zip RESOURCE_LOCK wine-prefix TIMEOUT 180)
+  FIXTURES_REQUIRED dist_zip TIMEOUT 180
+  ENVIRONMENT LAUNCHER_WINE_PREFIX_NAME=dist_course_under_wine)

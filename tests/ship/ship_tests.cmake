@@ -22,26 +22,29 @@ add_test(NAME reproducible_build
           ${CMAKE_TOOLCHAIN_FILE})
 set_tests_properties(reproducible_build PROPERTIES TIMEOUT 300)
 
-# Tests that run Windows programs share the Wine prefix and its registry.
+# Tests that run Windows programs each have a Wine prefix of their own
+# (tools/wine-env copies it fresh from the template), and their own scratch
+# folder, so that they run side by side.
 add_test(NAME error_address
   COMMAND ${ship_tests}/check-error-address $<TARGET_FILE:start>
           $<TARGET_FILE_DIR:start>/start.map)
-set_tests_properties(error_address PROPERTIES
-  RESOURCE_LOCK wine-prefix TIMEOUT 120)
+set_tests_properties(error_address PROPERTIES TIMEOUT 120
+  ENVIRONMENT LAUNCHER_WINE_PREFIX_NAME=ship_error_address)
 add_test(NAME registry_rights
   COMMAND ${ship_tests}/check-registry-rights $<TARGET_FILE:start>)
-set_tests_properties(registry_rights PROPERTIES
-  RESOURCE_LOCK wine-prefix TIMEOUT 120)
+set_tests_properties(registry_rights PROPERTIES TIMEOUT 120
+  ENVIRONMENT LAUNCHER_WINE_PREFIX_NAME=ship_registry_rights)
 add_test(NAME launch_calls
   COMMAND ${ship_tests}/check-launch-calls $<TARGET_FILE:start>
           $<TARGET_FILE:start_fallback_search>
           $<TARGET_FILE:stand_in_environment>)
-set_tests_properties(launch_calls PROPERTIES
-  RESOURCE_LOCK wine-prefix TIMEOUT 180)
+set_tests_properties(launch_calls PROPERTIES TIMEOUT 180
+  ENVIRONMENT LAUNCHER_WINE_PREFIX_NAME=ship_launch_calls)
 add_test(NAME signing
   COMMAND ${ship_tests}/check-signing $<TARGET_FILE:start>
           $<TARGET_FILE:stand_in_environment>)
-set_tests_properties(signing PROPERTIES RESOURCE_LOCK wine-prefix TIMEOUT 180)
+set_tests_properties(signing PROPERTIES TIMEOUT 180
+  ENVIRONMENT LAUNCHER_WINE_PREFIX_NAME=ship_signing)
 
 # The release zip that holds it.
 include(${PROJECT_SOURCE_DIR}/tests/dist/dist_tests.cmake)
