@@ -7,13 +7,6 @@
 
 #include "launcher/exit_codes.h"
 
-// "http://<host>/programs/view/"; the host is a build setting.
-extern const char DownloadPageAddress[];
-
-// Shown when the environment is not installed. Russian, in code page 1251,
-// its two lines split by a bare carriage return; kept exactly.
-extern const char InstallNotice[];
-
 // What a debugger is told of each outcome the user sees nothing of.
 std::string AssociationMissingMessage();
 std::string UnusableCommandMessage(const std::string& registeredCommand);

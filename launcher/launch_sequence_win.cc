@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "launcher/install_notice.h"
 #include "launcher/launch_command.h"
 #include "launcher/launch_sequence.h"
 #include "launcher/open_command_lookup.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr unsigned InstallNoticeCodePage = 1251;
 // Kept exactly: the environment has always had a console of its own.
 constexpr DWORD EnvironmentCreationFlags =
     NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE;
