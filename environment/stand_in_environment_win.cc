@@ -24,8 +24,8 @@
 
 #include "environment/program_arguments.h"
 #include "launcher/environment_contract.h"
-#include "platform/ansi_text.h"
-#include "platform/module_path.h"
+#include "platform/ansi_text_win.h"
+#include "platform/module_path_win.h"
 #include "platform/win_handles.h"
 
 namespace {
