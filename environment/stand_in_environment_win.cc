@@ -25,6 +25,7 @@
 #include "environment/program_arguments.h"
 #include "launcher/environment_contract.h"
 #include "platform/ansi_text_win.h"
+#include "platform/kernel32_function_win.h"
 #include "platform/module_path_win.h"
 #include "platform/win_handles.h"
 
@@ -104,9 +105,8 @@ std::string ProjectSeen(const std::string& project) {
 // What GetDllDirectoryW gives, looked up at run time: XP SP1 added it.
 std::string DllDirectory() {
   using GetDllDirectoryFunction = DWORD(WINAPI*)(DWORD, LPWSTR);
-  const auto getDllDirectory = reinterpret_cast<GetDllDirectoryFunction>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
-                                             "GetDllDirectoryW")));
+  const auto getDllDirectory =
+      Kernel32Function<GetDllDirectoryFunction>("GetDllDirectoryW");
   if (!getDllDirectory) return "(no GetDllDirectoryW)";
   std::wstring directory(getDllDirectory(0, nullptr), L'\0');
   directory.resize(
