@@ -56,12 +56,16 @@ int Register() {
 }
 
 int Unregister() {
-  // Leaf first: the association is the chain below OrlavinFile.
-  const char* keys[] = {"SOFTWARE\\Classes\\OrlavinFile\\Shell\\open\\command",
-                        "SOFTWARE\\Classes\\OrlavinFile\\Shell\\open",
-                        "SOFTWARE\\Classes\\OrlavinFile\\Shell",
-                        "SOFTWARE\\Classes\\OrlavinFile"};
-  for (const char* key : keys) RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
+  // Leaf first, up to the file type's own key: the association is the chain
+  // of OpenCommandKey below the classes.
+  constexpr char Classes[] = "SOFTWARE\\Classes\\";
+  std::string key = OpenCommandKey;
+  key.pop_back();  // the closing backslash
+  while (key.size() > sizeof Classes - 1 &&
+         key.compare(0, sizeof Classes - 1, Classes) == 0) {
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str());
+    key.resize(key.rfind('\\'));
+  }
   return 0;
 }
 
