@@ -24,8 +24,9 @@
 
 #include "environment/program_arguments.h"
 #include "launcher/environment_contract.h"
-#include "platform/ansi_text.h"
-#include "platform/module_path.h"
+#include "platform/ansi_text_win.h"
+#include "platform/kernel32_function_win.h"
+#include "platform/module_path_win.h"
 #include "platform/win_handles.h"
 
 namespace {
@@ -55,12 +56,16 @@ int Register() {
 }
 
 int Unregister() {
-  // Leaf first: the association is the chain below OrlavinFile.
-  const char* keys[] = {"SOFTWARE\\Classes\\OrlavinFile\\Shell\\open\\command",
-                        "SOFTWARE\\Classes\\OrlavinFile\\Shell\\open",
-                        "SOFTWARE\\Classes\\OrlavinFile\\Shell",
-                        "SOFTWARE\\Classes\\OrlavinFile"};
-  for (const char* key : keys) RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
+  // Leaf first, up to the file type's own key: the association is the chain
+  // of OpenCommandKey below the classes.
+  constexpr char Classes[] = "SOFTWARE\\Classes\\";
+  std::string key = OpenCommandKey;
+  key.pop_back();  // the closing backslash
+  while (key.size() > sizeof Classes - 1 &&
+         key.compare(0, sizeof Classes - 1, Classes) == 0) {
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str());
+    key.resize(key.rfind('\\'));
+  }
   return 0;
 }
 
@@ -104,9 +109,8 @@ std::string ProjectSeen(const std::string& project) {
 // What GetDllDirectoryW gives, looked up at run time: XP SP1 added it.
 std::string DllDirectory() {
   using GetDllDirectoryFunction = DWORD(WINAPI*)(DWORD, LPWSTR);
-  const auto getDllDirectory = reinterpret_cast<GetDllDirectoryFunction>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
-                                             "GetDllDirectoryW")));
+  const auto getDllDirectory =
+      Kernel32Function<GetDllDirectoryFunction>("GetDllDirectoryW");
   if (!getDllDirectory) return "(no GetDllDirectoryW)";
   std::wstring directory(getDllDirectory(0, nullptr), L'\0');
   directory.resize(

@@ -7,13 +7,6 @@
 
 #include "launcher/exit_codes.h"
 
-// "http://<host>/programs/view/"; the host is a build setting.
-extern const char DownloadPageAddress[];
-
-// Shown when the environment is not installed. Russian, in code page 1251,
-// its two lines split by a bare carriage return; kept exactly.
-extern const char InstallNotice[];
-
 // "error <code>: <systemText>", the system's text without the line break
 // and blanks it ends in; "error <code>" when it has none.
 std::string ErrorReason(unsigned long errorCode, const std::string& systemText);

@@ -3,21 +3,22 @@
 
 #include <climits>
 
+#include "launcher/install_notice.h"
 #include "launcher/launch_command.h"
 #include "launcher/launch_sequence.h"
 #include "launcher/open_command_lookup.h"
 #include "lean_runtime/lean_program.h"
-#include "platform/ansi_text.h"
+#include "platform/ansi_text_win.h"
 #include "platform/debugger_output.h"
 #include "platform/dll_search.h"
 #include "platform/error_report.h"
-#include "platform/message_dialog.h"
+#include "platform/message_dialog_win.h"
 #include "platform/module_path.h"
+#include "platform/module_path_win.h"
 #include "platform/win_handles.h"
 
 namespace {
 
-constexpr unsigned InstallNoticeCodePage = 1251;
 // Kept exactly: the environment has always had a console of its own.
 constexpr DWORD EnvironmentCreationFlags =
     NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE;

@@ -10,11 +10,3 @@ struct AnsiSpelling {
   std::string Text;
   bool Exact = false;
 };
-
-#if defined(_WIN32)
-// text in the ANSI code page, as the ANSI interfaces spell it.
-AnsiSpelling SpellInAnsi(const std::wstring& text);
-
-// text, given in codePage, in UTF-16.
-std::wstring Widen(const std::string& text, unsigned codePage);
-#endif

@@ -1,8 +1,8 @@
+#include "platform/ansi_text_win.h"
+
 #include <windows.h>
 
 #include <utility>
-
-#include "platform/ansi_text.h"
 
 namespace {
 

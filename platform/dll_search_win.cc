@@ -8,6 +8,7 @@
 
 #include "platform/dialog_libraries.h"
 #include "platform/dll_search.h"
+#include "platform/kernel32_function_win.h"
 #include "platform/win_handles.h"
 
 namespace {
@@ -18,15 +19,9 @@ constexpr DWORD SearchSystemFolder = 0x00000800;
 // Set when the search could not be limited to the system folder.
 bool searchUnlimited = false;
 
+// Looked up at run time: XP lacks the one, SP1 added the other.
 using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
 using SetDllDirectoryFunction = BOOL(WINAPI*)(LPCWSTR);
-
-// Looked up at run time: XP lacks the one, SP1 added the other.
-template <typename Function>
-Function Kernel32Function(const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), name)));
-}
 
 // nullptr restores the default search; "" drops the current directory.
 void SetDllDirectoryIfPresent(const wchar_t* directory) {

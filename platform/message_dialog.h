@@ -19,10 +19,3 @@ std::size_t FirstCharacterLength(const std::wstring& text);
 std::wstring CopyableDialogText(const std::wstring& caption,
                                 const std::wstring& text,
                                 const std::wstring& button);
-
-#if defined(_WIN32)
-// Shows text, given in codePage, captioned with the title of programPath
-// (the running program's), and returns when the user has closed it.
-void ShowMessageDialog(const std::string& text, unsigned codePage,
-                       const std::wstring& programPath);
-#endif

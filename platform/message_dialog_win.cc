@@ -1,12 +1,14 @@
 // Built by hand rather than with MessageBox, whose button caption follows
 // the system's language: this one always reads "OK".
+#include "platform/message_dialog_win.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstddef>
 #include <cstring>
 
-#include "platform/ansi_text.h"
+#include "platform/ansi_text_win.h"
 #include "platform/message_dialog.h"
 #include "platform/win_handles.h"
 

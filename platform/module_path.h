@@ -17,13 +17,3 @@ const Char* FileNameIn(const Char* path) {
     if (*path == '\\') name = path + 1;
   return name;
 }
-
-#if defined(_WIN32)
-// The running program's full path in UTF-16, however long it is; "" only
-// if the system cannot tell.
-std::wstring OwnProgramPath();
-
-// The short form of an existing folder or file, closing backslash kept;
-// "" when the system gives none.
-std::wstring ShortPathOf(const std::wstring& path);
-#endif

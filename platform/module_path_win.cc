@@ -1,6 +1,6 @@
-#include <windows.h>
+#include "platform/module_path_win.h"
 
-#include "platform/module_path.h"
+#include <windows.h>
 
 std::wstring OwnProgramPath() {
   // Grow until the path fits: XP truncates silently and returns the buffer

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dll_search.h"
+#include "platform/kernel32_function_win.h"
 #include "tests/wine/launcher_test_support.h"
 
 namespace {
@@ -44,9 +45,8 @@ bool Loads(const std::wstring& name) {
 // tell apart: the loads tell them.
 std::wstring DllDirectory() {
   using GetDllDirectoryFunction = DWORD(WINAPI*)(DWORD, LPWSTR);
-  const auto getDllDirectory = reinterpret_cast<GetDllDirectoryFunction>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"),
-                                             "GetDllDirectoryW")));
+  const auto getDllDirectory =
+      Kernel32Function<GetDllDirectoryFunction>("GetDllDirectoryW");
   if (!getDllDirectory) return L"(no GetDllDirectoryW)";
   wchar_t directory[MAX_PATH] = L"";
   const DWORD length = getDllDirectory(MAX_PATH, directory);
@@ -106,8 +106,7 @@ BOOL WINAPI RecordSetDefaultDllDirectories(DWORD flags) {
 template <typename Function>
 bool RecordExport(const char* name, Function recorder, Function* real) {
   auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(L"kernel32.dll"));
-  *real = reinterpret_cast<Function>(reinterpret_cast<void*>(
-      GetProcAddress(reinterpret_cast<HMODULE>(base), name)));
+  *real = Kernel32Function<Function>(name);
   if (!*real) return false;
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   const auto* nt =

@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "launcher/launch_sequence.h"
 #include "tests/support/case_name.h"
+#include "tests/support/install_notice_text.h"
 #include "tests/wine/launcher_fixture.h"
 
 namespace {
@@ -551,15 +551,7 @@ TEST_F(LauncherTest, EnvironmentIsGivenNoStartUpLayout) {
 }
 
 // The install notice, read back from its window.
-std::wstring ExpectedNotice() {
-  return L"\x0421\x043D\x0430\x0447\x0430\x043B\x0430 "
-         L"\x043D\x0435\x043E\x0431\x0445\x043E\x0434\x0438\x043C\x043E "
-         L"\x0443\x0441\x0442\x0430\x043D\x043E\x0432\x0438\x0442\x044C "
-         L"\x0441\x0440\x0435\x0434\x0443 \"Orlavin 2000\"\r"
-         L"\x0438\x0437 \x0441\x0435\x0442\x0438 Internet \x043F\x043E "
-         L"\x0430\x0434\x0440\x0435\x0441\x0443  " +
-         Wide(DownloadPageAddress);
-}
+std::wstring ExpectedNotice() { return ExpectedWideInstallNotice; }
 
 // The caption keeps every letter of the name, whatever the code page.
 struct NoticeCase {

@@ -1,6 +1,10 @@
-#include "launcher/launch_sequence.h"
+#include "launcher/install_notice.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/install_notice_text.h"
 
 namespace {
 
@@ -23,15 +27,12 @@ std::string Utf8From1251(const std::string& text) {
 }
 
 TEST(InstallNoticeTest, IsTheRussianTextInCodePage1251) {
-  EXPECT_EQ(Utf8From1251(InstallNotice),
-            "Сначала необходимо установить среду \"Orlavin 2000\"\r"
-            "из сети Internet по адресу  " +
-                std::string(DownloadPageAddress));
+  EXPECT_EQ(Utf8From1251(InstallNotice), ExpectedInstallNotice);
+  EXPECT_EQ(InstallNoticeCodePage, 1251u);
 }
 
 TEST(InstallNoticeTest, AddressIsTheConfiguredHostsProgramsPage) {
-  EXPECT_STREQ(DownloadPageAddress,
-               "http://" LAUNCHER_DOWNLOAD_HOST "/programs/view/");
+  EXPECT_STREQ(DownloadPageAddress, EXPECTED_DOWNLOAD_PAGE_ADDRESS);
 }
 
 }  // namespace

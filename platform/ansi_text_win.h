@@ -1,0 +1,13 @@
+// Texts between UTF-16 and the system's ANSI code page, as the system
+// converts them.
+#pragma once
+
+#include <string>
+
+#include "platform/ansi_text.h"
+
+// text in the ANSI code page, as the ANSI interfaces spell it.
+AnsiSpelling SpellInAnsi(const std::wstring& text);
+
+// text, given in codePage, in UTF-16.
+std::wstring Widen(const std::string& text, unsigned codePage);

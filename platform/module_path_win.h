@@ -1,0 +1,12 @@
+// Paths of the running program, as the system gives them.
+#pragma once
+
+#include <string>
+
+// The running program's full path in UTF-16, however long it is; "" only
+// if the system cannot tell.
+std::wstring OwnProgramPath();
+
+// The short form of an existing folder or file, closing backslash kept;
+// "" when the system gives none.
+std::wstring ShortPathOf(const std::wstring& path);
