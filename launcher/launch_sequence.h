@@ -24,17 +24,3 @@ std::string UncountableLineMessage();
 std::string FailedStartMessage(const std::string& reason,
                                const std::string& commandLine);
 std::string StartedMessage(const std::string& commandLine);
-
-#if defined(_WIN32)
-// The program entry's sequence; returns the process's exit code, unless the
-// error box ends the process first. Reads no arguments.
-int RunLauncher();
-
-// Starts commandLine, which RunLauncher has checked fits process creation,
-// and, when it started, tells a debugger as programName, waits for that
-// process to end and closes its handles.
-// Returns 0 when it started, otherwise the system's error code of the failed
-// start.
-unsigned long RunAndWait(const std::string& commandLine,
-                         const std::string& programName);
-#endif

@@ -6,12 +6,12 @@
 #include "launcher/install_notice.h"
 #include "launcher/launch_command.h"
 #include "launcher/launch_sequence.h"
-#include "launcher/open_command_lookup.h"
+#include "launcher/open_command_lookup_win.h"
 #include "lean_runtime/lean_program.h"
 #include "platform/ansi_text_win.h"
-#include "platform/debugger_output.h"
+#include "platform/debugger_output_win.h"
 #include "platform/dll_search.h"
-#include "platform/error_report.h"
+#include "platform/error_report_win.h"
 #include "platform/message_dialog_win.h"
 #include "platform/module_path.h"
 #include "platform/module_path_win.h"
@@ -53,8 +53,32 @@ void Tell(const std::string& programName, const std::string& message) {
   TellDebugger(programName.c_str(), message.c_str());
 }
 
-}  // namespace
+// Starts commandLine, which RunLauncher has checked fits process creation,
+// and, when it started, tells a debugger as programName, waits for that
+// process to end and closes its handles. Returns 0 when it started,
+// otherwise the system's error code of the failed start.
+unsigned long RunAndWait(const std::string& commandLine,
+                         const std::string& programName) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  std::string writableLine = commandLine;  // CreateProcessA may write to it
+  {
+    // The code is read before the search is protected again.
+    const DefaultDllSearchForChildren defaultSearch;
+    if (!CreateProcessA(nullptr, &writableLine[0], nullptr, nullptr, FALSE,
+                        EnvironmentCreationFlags, nullptr, nullptr, &startup,
+                        &started))
+      return GetLastError();
+  }
+  const ProcessHandles environment(started);
+  Tell(programName, StartedMessage(commandLine));
+  WaitForSingleObject(environment.Process.get(), INFINITE);
+  return ERROR_SUCCESS;
+}
 
+// The program entry's sequence; returns the process's exit code, unless the
+// error box ends the process first. Reads no arguments.
 int RunLauncher() {
   // Read once: the folder, the notice's caption and the debugger lines all
   // come from it.
@@ -92,25 +116,7 @@ int RunLauncher() {
   return ExitCodeNotStarted;
 }
 
-unsigned long RunAndWait(const std::string& commandLine,
-                         const std::string& programName) {
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  std::string writableLine = commandLine;  // CreateProcessA may write to it
-  {
-    // The code is read before the search is protected again.
-    const DefaultDllSearchForChildren defaultSearch;
-    if (!CreateProcessA(nullptr, &writableLine[0], nullptr, nullptr, FALSE,
-                        EnvironmentCreationFlags, nullptr, nullptr, &startup,
-                        &started))
-      return GetLastError();
-  }
-  const ProcessHandles environment(started);
-  Tell(programName, StartedMessage(commandLine));
-  WaitForSingleObject(environment.Process.get(), INFINITE);
-  return ERROR_SUCCESS;
-}
+}  // namespace
 
 // The program's entry, with no C run-time start-up before it: the launcher
 // reads no arguments, has nothing to construct before it runs (the link map

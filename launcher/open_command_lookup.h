@@ -41,12 +41,3 @@ OpenCommandRead LookUpOpenCommand(OpenKey open, ReadDefaultValue readDefault) {
   read.Value = readDefault(key);
   return read;
 }
-
-#if defined(_WIN32)
-// Reads the open command, only ever with read rights; a key that will not
-// open for the existence test, whatever the reason, counts as missing. When the
-// default value holds no text, or its data cannot be fetched, it does not
-// return: the error box shows ERegistryException and the program ends with
-// ExitCodeFatalError.
-OpenCommandLookup ReadOpenCommand();
-#endif

@@ -1,20 +1,23 @@
-#include "launcher/environment_contract.h"
-#include "launcher/open_command_lookup.h"
-#include "platform/error_report.h"
-#include "platform/registry.h"
+#include "launcher/open_command_lookup_win.h"
 
-OpenCommandLookup ReadOpenCommand() {
-  // The code of the last open, which is the existence test's when that
-  // fails.
-  LONG openError = ERROR_SUCCESS;
-  const auto open = [&openError](std::uint32_t rights) {
+#include "launcher/environment_contract.h"
+#include "platform/error_report_win.h"
+#include "platform/registry_win.h"
+
+OpenCommandRead LookUpOpenCommandInRegistry(LONG* openError) {
+  const auto open = [openError](std::uint32_t rights) {
     return OpenRegistryKey(HKEY_LOCAL_MACHINE, OpenCommandKey, rights,
-                           &openError);
+                           openError);
   };
   const auto readDefault = [](const UniqueHkey& key) {
     return ReadDefaultValueText(key.get());
   };
-  OpenCommandRead read = LookUpOpenCommand(open, readDefault);
+  return LookUpOpenCommand(open, readDefault);
+}
+
+OpenCommandLookup ReadOpenCommand() {
+  LONG openError = ERROR_SUCCESS;
+  OpenCommandRead read = LookUpOpenCommandInRegistry(&openError);
   // Raised here, so that the box gives an address in the lookup.
   if (IsRegistryError(read.Value.Outcome))
     ReportError(RegistryErrorClass,

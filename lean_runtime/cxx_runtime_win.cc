@@ -17,7 +17,7 @@
 #include <new>
 #include <string>
 
-#include "platform/error_report.h"
+#include "platform/error_report_win.h"
 
 // The library declares its own instances of the strings extern (compiled
 // with exceptions, and not linked here), so they are made here instead.

@@ -51,3 +51,12 @@ std::wstring Widen(const std::string& text, unsigned codePage) {
     MultiByteToWideChar(codePage, 0, text.data(), size, &wide[0], length);
   return wide;
 }
+
+const char* SpellInAnsiInto(const wchar_t* text, char* ansi, int size) {
+  // Best fit where the text is not exact, as SpellInAnsi gives it then.
+  if (WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, size, nullptr, nullptr) <=
+      0)
+    ansi[0] = '\0';
+  ansi[size - 1] = '\0';
+  return ansi;
+}

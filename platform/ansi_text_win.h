@@ -9,5 +9,10 @@
 // text in the ANSI code page, as the ANSI interfaces spell it.
 AnsiSpelling SpellInAnsi(const std::wstring& text);
 
+// The same bytes as SpellInAnsi(text).Text, into ansi of size bytes, cut to
+// fit and NUL-terminated ("" when the system cannot convert), for what may
+// not allocate: the error report. Returns ansi.
+const char* SpellInAnsiInto(const wchar_t* text, char* ansi, int size);
+
 // text, given in codePage, in UTF-16.
 std::wstring Widen(const std::string& text, unsigned codePage);

@@ -1,7 +1,8 @@
+#include "platform/debugger_output_win.h"
+
 #include <windows.h>
 
 #include "platform/debugger_line.h"
-#include "platform/debugger_output.h"
 
 void TellDebugger(const char* programName, const char* message) {
   // In ANSI, as the messages come: a debugger of any age reads it so.

@@ -1,8 +1,12 @@
 // The report of a fatal error, as the program's runtime gives it: a
-// task-modal "Application Error" box, then ExitCodeFatalError.
+// task-modal "Application Error" box, then ErrorReportExitCode.
 #pragma once
 
 #include <cstdint>
+
+// The process's exit code after the box. Kept exactly: scripts that start
+// courses test it.
+inline constexpr int ErrorReportExitCode = 1;
 
 // The classes the box names besides the registry's. Kept exactly: those who
 // support the machines search for them.
@@ -50,23 +54,3 @@ void AppendErrorReport(Text& report, const char* className,
   if (*last != '.') report.push_back('.');
   AppendText(report, "\r\n");
 }
-
-#if defined(_WIN32)
-// Tells a debugger, shows the box for an error at address, naming the
-// module that holds it and the offset from that module's base, and ends
-// the process with ExitCodeFatalError. Allocates nothing, so that it serves
-// after a fault and when memory ran out. One thread reports: another that
-// comes meanwhile waits for the process to end; the reporting thread
-// coming again (a fault in the report) ends it at once.
-[[noreturn]] void ReportFatalError(const char* className, const char* message,
-                                   const void* address);
-
-// The same for an error that its caller raises: the address is that of the
-// call. The one way to end in the box besides a fault.
-[[noreturn]] void ReportError(const char* className, const char* message);
-
-// From now on, a fault that nothing handles ends in the box as
-// FaultErrorClass, never in the system's crash dialog; a stack overflow is
-// reported from a fresh thread, the overflowed one has too little stack.
-void ReportFaultsInTheErrorBox();
-#endif

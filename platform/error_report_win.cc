@@ -1,11 +1,12 @@
+#include "platform/error_report_win.h"
+
 #include <windows.h>
 
 #include <cstdint>
 
-#include "launcher/exit_codes.h"
 #include "lean_runtime/lean_program.h"
-#include "platform/debugger_output.h"
-#include "platform/error_report.h"
+#include "platform/ansi_text_win.h"
+#include "platform/debugger_output_win.h"
 #include "platform/fixed_text.h"
 #include "platform/module_path.h"
 #include "platform/win_handles.h"
@@ -52,16 +53,6 @@ void ReadModulePath(HMODULE module) {
   path[LongestPath - 1] = L'\0';  // XP leaves a cut path unterminated
 }
 
-// text in the ANSI code page, as the other debugger lines spell it.
-template <std::size_t Size>
-const char* SpellInAnsi(const wchar_t* text, char (&ansi)[Size]) {
-  if (WideCharToMultiByte(CP_ACP, 0, text, -1, ansi, static_cast<int>(Size),
-                          nullptr, nullptr) <= 0)
-    ansi[0] = '\0';
-  ansi[Size - 1] = '\0';
-  return ansi;
-}
-
 // Lets one thread report. Another that comes while it does waits for it
 // to end the process; the reporting thread coming again (a fault in the
 // report) ends the process at once.
@@ -69,7 +60,7 @@ void ClaimTheReport() {
   const auto self = static_cast<LONG>(GetCurrentThreadId());
   const LONG owner = InterlockedCompareExchange(&reportingThread, self, 0);
   if (owner == 0) return;
-  if (owner == self) ExitProcess(ExitCodeFatalError);
+  if (owner == self) ExitProcess(ErrorReportExitCode);
   for (;;) Sleep(INFINITE);
 }
 
@@ -92,7 +83,7 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* fault) {
     if (reportingThread != 0) ClaimTheReport();
     const UniqueHandle reporter(CreateThread(
         nullptr, 0, ReportOnAFreshStack, fault->ExceptionRecord, 0, nullptr));
-    if (!reporter) ExitProcess(ExitCodeFatalError);
+    if (!reporter) ExitProcess(ErrorReportExitCode);
     for (;;) WaitForSingleObject(reporter.get(), INFINITE);
   }
   ReportFaultHere(record);
@@ -119,11 +110,13 @@ void ReportFatalError(const char* className, const char* message,
   AppendErrorReport(report, className, FileNameIn(path), relative, message);
 
   ReadModulePath(nullptr);
-  TellDebugger(SpellInAnsi(FileNameIn(path), ansiProgramName),
-               SpellInAnsi(report.c_str(), ansiReport));
+  TellDebugger(SpellInAnsiInto(FileNameIn(path), ansiProgramName,
+                               static_cast<int>(sizeof ansiProgramName)),
+               SpellInAnsiInto(report.c_str(), ansiReport,
+                               static_cast<int>(sizeof ansiReport)));
   MessageBoxW(nullptr, report.c_str(), ErrorBoxTitle,
               MB_OK | MB_ICONERROR | MB_TASKMODAL);
-  ExitProcess(ExitCodeFatalError);
+  ExitProcess(ErrorReportExitCode);
 }
 
 // Not inlined, so that its return address lies in the code that raised.

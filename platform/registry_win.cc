@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "platform/registry_win.h"
 
 static_assert(RegistryTypeNone == REG_NONE && RegistryTypeString == REG_SZ &&
               RegistryTypeExpandString == REG_EXPAND_SZ &&

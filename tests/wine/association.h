@@ -47,3 +47,23 @@ inline bool WriteCommand(const std::string& command) {
   return WriteCommandKey(HKEY_LOCAL_MACHINE, true, REG_SZ,
                          command + std::string(1, '\0'));
 }
+
+// What a case of a table writes of the association before it runs.
+enum class Seed { Nothing, KeyOnly, Value, UserValueOnly };
+
+// Writes seed: nothing, the machine-wide command key alone, or a default
+// value of type and bytes under it (or under the per-user key alone).
+inline bool SeedAssociation(Seed seed, DWORD type = REG_SZ,
+                            const std::string& bytes = std::string()) {
+  switch (seed) {
+    case Seed::Nothing:
+      return true;
+    case Seed::KeyOnly:
+      return WriteCommandKey(HKEY_LOCAL_MACHINE, false);
+    case Seed::Value:
+      return WriteCommandKey(HKEY_LOCAL_MACHINE, true, type, bytes);
+    case Seed::UserValueOnly:
+      return WriteCommandKey(HKEY_CURRENT_USER, true, type, bytes);
+  }
+  return false;
+}

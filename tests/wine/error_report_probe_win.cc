@@ -13,7 +13,7 @@
 
 #include "lean_runtime/lean_program.h"
 #include "platform/dll_search.h"
-#include "platform/error_report.h"
+#include "platform/error_report_win.h"
 #include "platform/win_handles.h"
 
 namespace {

@@ -7,18 +7,16 @@
 #include <cstring>
 
 #include "launcher/environment_contract.h"
-#include "launcher/open_command_lookup.h"
-#include "platform/registry.h"
+#include "launcher/open_command_lookup_win.h"
+#include "platform/registry_win.h"
 #include "tests/support/case_name.h"
 #include "tests/wine/association.h"
 
 namespace {
 
-enum class Write { Nothing, KeyOnly, Value, UserValueOnly };
-
 struct LookupCase {
   const char* name;
-  Write write;
+  Seed seed;
   DWORD type;
   std::string bytes;
   bool keyFound;
@@ -28,26 +26,26 @@ struct LookupCase {
 const std::string Nul(1, '\0');
 
 const LookupCase LookupCases[] = {
-    {"KeyMissing", Write::Nothing, REG_NONE, "", false, ""},
+    {"KeyMissing", Seed::Nothing, REG_NONE, "", false, ""},
     // Only the machine-wide association counts.
-    {"PerUserOnly", Write::UserValueOnly, REG_SZ, "C:\\env.exe" + Nul, false,
+    {"PerUserOnly", Seed::UserValueOnly, REG_SZ, "C:\\env.exe" + Nul, false,
      ""},
-    {"NoDefaultValue", Write::KeyOnly, REG_NONE, "", true, ""},
-    {"EmptyString", Write::Value, REG_SZ, Nul, true, ""},
-    {"String", Write::Value, REG_SZ, "\"C:\\Env\\env.exe\" %1" + Nul, true,
+    {"NoDefaultValue", Seed::KeyOnly, REG_NONE, "", true, ""},
+    {"EmptyString", Seed::Value, REG_SZ, Nul, true, ""},
+    {"String", Seed::Value, REG_SZ, "\"C:\\Env\\env.exe\" %1" + Nul, true,
      "\"C:\\Env\\env.exe\" %1"},
-    {"StringWithoutNul", Write::Value, REG_SZ, "C:\\env.exe", true,
+    {"StringWithoutNul", Seed::Value, REG_SZ, "C:\\env.exe", true,
      "C:\\env.exe"},
-    {"TextAfterNulCut", Write::Value, REG_SZ,
-     "C:\\env.exe" + Nul + "rest" + Nul, true, "C:\\env.exe"},
-    {"ExpandStringKeptLiterally", Write::Value, REG_EXPAND_SZ,
+    {"TextAfterNulCut", Seed::Value, REG_SZ, "C:\\env.exe" + Nul + "rest" + Nul,
+     true, "C:\\env.exe"},
+    {"ExpandStringKeptLiterally", Seed::Value, REG_EXPAND_SZ,
      "%SystemRoot%\\env.exe" + Nul, true, "%SystemRoot%\\env.exe"},
-    {"TrailingBlanksKept", Write::Value, REG_SZ, "C:\\env.exe  " + Nul, true,
+    {"TrailingBlanksKept", Seed::Value, REG_SZ, "C:\\env.exe  " + Nul, true,
      "C:\\env.exe  "},
     // Size 0: the type is not looked at.
-    {"SizeZeroString", Write::Value, REG_SZ, "", true, ""},
-    {"SizeZeroDword", Write::Value, REG_DWORD, "", true, ""},
-    {"SizeZeroBinary", Write::Value, REG_BINARY, "", true, ""},
+    {"SizeZeroString", Seed::Value, REG_SZ, "", true, ""},
+    {"SizeZeroDword", Seed::Value, REG_DWORD, "", true, ""},
+    {"SizeZeroBinary", Seed::Value, REG_BINARY, "", true, ""},
 };
 
 class OpenCommandLookupTest : public testing::TestWithParam<LookupCase> {
@@ -58,19 +56,7 @@ class OpenCommandLookupTest : public testing::TestWithParam<LookupCase> {
 
 TEST_P(OpenCommandLookupTest, ReadsTheMachineWideCommand) {
   const LookupCase& c = GetParam();
-  switch (c.write) {
-    case Write::Nothing:
-      break;
-    case Write::KeyOnly:
-      ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, false));
-      break;
-    case Write::Value:
-      ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, true, c.type, c.bytes));
-      break;
-    case Write::UserValueOnly:
-      ASSERT_TRUE(WriteCommandKey(HKEY_CURRENT_USER, true, c.type, c.bytes));
-      break;
-  }
+  ASSERT_TRUE(SeedAssociation(c.seed, c.type, c.bytes));
   const OpenCommandLookup lookup = ReadOpenCommand();
   EXPECT_EQ(lookup.KeyFound, c.keyFound);
   EXPECT_EQ(lookup.Command, c.command);
@@ -125,13 +111,7 @@ class WrongTypeTest : public testing::TestWithParam<TypeCase> {
 TEST_P(WrongTypeTest, EndsInTheRegistryError) {
   ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, true, GetParam().type,
                               GetParam().bytes));
-  const auto open = [](std::uint32_t rights) {
-    return OpenRegistryKey(HKEY_LOCAL_MACHINE, OpenCommandKey, rights);
-  };
-  const auto readDefault = [](const UniqueHkey& key) {
-    return ReadDefaultValueText(key.get());
-  };
-  const OpenCommandRead read = LookUpOpenCommand(open, readDefault);
+  const OpenCommandRead read = LookUpOpenCommandInRegistry();
   EXPECT_TRUE(read.KeyFound);
   EXPECT_EQ(read.Value.Outcome, RegistryTextOutcome::NotText);
   EXPECT_EQ(RegistryErrorMessage(read.Value.Outcome, ""),
@@ -226,14 +206,8 @@ TEST(GrowingValueTest, ValueThatGrowsBetweenTheQueriesEndsInTheRegistryError) {
   const ImportReplaced replaced(QueryAfterTheValueGrew);
   realQuery = replaced.Original();
   ASSERT_NE(realQuery, nullptr) << "this program imports no RegQueryValueExA";
-  const auto open = [](std::uint32_t rights) {
-    return OpenRegistryKey(HKEY_LOCAL_MACHINE, OpenCommandKey, rights);
-  };
-  const auto readDefault = [](const UniqueHkey& key) {
-    return ReadDefaultValueText(key.get());
-  };
 
-  const OpenCommandRead read = LookUpOpenCommand(open, readDefault);
+  const OpenCommandRead read = LookUpOpenCommandInRegistry();
   RemoveAssociations();
 
   EXPECT_TRUE(read.KeyFound);

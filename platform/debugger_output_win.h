@@ -1,10 +1,8 @@
 // Writes to whatever debugger listens; without one, nothing happens.
 #pragma once
 
-#if defined(_WIN32)
 // Writes AppendDebuggerLine's line of programName, the program's file name
 // in ANSI, and message, in pieces of DebuggerPieceBytes. Allocates nothing,
 // so that the error report writes its line through it too. Nothing goes to
 // disk, the registry or the screen.
 void TellDebugger(const char* programName, const char* message);
-#endif

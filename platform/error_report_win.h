@@ -1,0 +1,23 @@
+// The error report's Win32 half: the box itself, and the faults that end
+// in it.
+#pragma once
+
+#include "platform/error_report.h"
+
+// Tells a debugger, shows the box for an error at address, naming the
+// module that holds it and the offset from that module's base, and ends
+// the process with ErrorReportExitCode. Allocates nothing, so that it serves
+// after a fault and when memory ran out. One thread reports: another that
+// comes meanwhile waits for the process to end; the reporting thread
+// coming again (a fault in the report) ends it at once.
+[[noreturn]] void ReportFatalError(const char* className, const char* message,
+                                   const void* address);
+
+// The same for an error that its caller raises: the address is that of the
+// call. The one way to end in the box besides a fault.
+[[noreturn]] void ReportError(const char* className, const char* message);
+
+// From now on, a fault that nothing handles ends in the box as
+// FaultErrorClass, never in the system's crash dialog; a stack overflow is
+// reported from a fresh thread, the overflowed one has too little stack.
+void ReportFaultsInTheErrorBox();
