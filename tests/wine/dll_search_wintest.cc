@@ -93,22 +93,11 @@ TEST(DialogLibraryListTest, IsWhatThePlantedCasesExpect) {
 // does: those before "=n,b" in WINEDLLOVERRIDES ("a,b=n,b;c=b;...").
 std::set<std::string> SearchedBesideTheProgram(const std::string& overrides) {
   std::set<std::string> names;
-  std::string::size_type at = 0;
-  while (at < overrides.size()) {
-    std::string::size_type end = overrides.find(';', at);
-    if (end == std::string::npos) end = overrides.size();
-    const std::string entry = overrides.substr(at, end - at);
+  for (const std::string& entry : Split(overrides, ';')) {
     const std::string::size_type equals = entry.find('=');
-    if (equals != std::string::npos && entry.substr(equals) == "=n,b") {
-      std::string::size_type name = 0;
-      while (name < equals) {
-        std::string::size_type comma = entry.find(',', name);
-        if (comma == std::string::npos || comma > equals) comma = equals;
-        names.insert(entry.substr(name, comma - name));
-        name = comma + 1;
-      }
-    }
-    at = end + 1;
+    if (equals == std::string::npos || entry.substr(equals) != "=n,b") continue;
+    for (const std::string& name : Split(entry.substr(0, equals), ','))
+      names.insert(name);
   }
   return names;
 }

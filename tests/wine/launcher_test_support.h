@@ -137,3 +137,7 @@ std::string FolderSnapshot(const std::wstring& folder, int levels = EveryLevel);
 // The lines only one of two snapshots holds, each marked "-" (only before)
 // or "+" (only after); "" when they are the same.
 std::string Differences(const std::string& before, const std::string& after);
+
+// The parts of text between separators; none for "", and no empty part
+// after a closing separator.
+std::vector<std::string> Split(const std::string& text, char separator);

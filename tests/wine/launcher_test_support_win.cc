@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/module_path_win.h"
 #include "tests/wine/launcher_test_support.h"
 
 namespace {
@@ -148,16 +149,6 @@ bool AnsiCarries(const std::wstring& path) {
   return !path.empty() && Wide(Ansi(path)) == path;
 }
 
-std::wstring ShortForm(const std::wstring& path) {
-  const DWORD length = GetShortPathNameW(path.c_str(), nullptr, 0);
-  if (length == 0) return std::wstring();
-  std::wstring shortened(length, L'\0');
-  const DWORD written = GetShortPathNameW(path.c_str(), &shortened[0], length);
-  if (written == 0 || written >= length) return std::wstring();
-  shortened.resize(written);
-  return shortened;
-}
-
 [[noreturn]] void NoAnsiSpelling(const std::wstring& path) {
   std::fprintf(stderr,
                "FATAL: the ANSI code page %u cannot spell %ls, it has no short "
@@ -225,7 +216,7 @@ std::string AnsiSpelling(const std::wstring& program) {
   static AnsiCopies copies;
   const std::wstring copy = copies.CopyOf(program);
   if (AnsiCarries(copy)) return Ansi(copy);
-  const std::wstring shortened = ShortForm(program);
+  const std::wstring shortened = ShortPathOf(program);
   if (AnsiCarries(shortened)) return Ansi(shortened);
   NoAnsiSpelling(program);
 }
@@ -538,18 +529,23 @@ std::string FolderSnapshot(const std::wstring& folder, int levels) {
   return snapshot;
 }
 
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string::size_type at = 0;
+  while (at < text.size()) {
+    std::string::size_type end = text.find(separator, at);
+    if (end == std::string::npos) end = text.size();
+    parts.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return parts;
+}
+
 namespace {
 
 std::set<std::string> Lines(const std::string& text) {
-  std::set<std::string> lines;
-  std::string::size_type at = 0;
-  while (at < text.size()) {
-    std::string::size_type end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    lines.insert(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return lines;
+  const std::vector<std::string> lines = Split(text, '\n');
+  return std::set<std::string>(lines.begin(), lines.end());
 }
 
 }  // namespace
