@@ -36,7 +36,10 @@ std::string Variable(const char* name) {
   return value ? value : "";
 }
 
-std::string OwnAnsiPath() { return SpellInAnsi(OwnProgramPath()).Text; }
+std::string OwnAnsiPath() {
+  const NarrowText path = SpellInAnsi(OwnProgramPath()).Text;
+  return std::string(path.data(), path.size());
+}
 
 std::string Arguments() { return ArgumentsAfterProgram(GetCommandLineA()); }
 
@@ -115,7 +118,9 @@ std::string DllDirectory() {
   std::wstring directory(getDllDirectory(0, nullptr), L'\0');
   directory.resize(
       getDllDirectory(static_cast<DWORD>(directory.size()), &directory[0]));
-  return SpellInAnsi(directory).Text;
+  const NarrowText spelled =
+      SpellInAnsi(WideText(directory.data(), directory.size())).Text;
+  return std::string(spelled.data(), spelled.size());
 }
 
 // The full path of the DLL name loaded with the default search; "" when

@@ -22,9 +22,19 @@ bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
 }
 
+template <typename Char>
+std::basic_string<Char> Std(const GrowingText<Char>& text) {
+  return std::basic_string<Char>(text.data(), text.size());
+}
+
+template <typename Char>
+GrowingText<Char> Growing(const std::basic_string<Char>& text) {
+  return GrowingText<Char>(text.data(), text.size());
+}
+
 // ASCII is spelled exactly, anything else as '?'.
-AnsiSpelling SpellAsAscii(const std::wstring& text) {
-  AnsiSpelling spelling{std::string(), true};
+AnsiSpelling SpellAsAscii(const WideText& text) {
+  AnsiSpelling spelling{NarrowText(), true};
   for (const wchar_t letter : text) {
     const bool ascii = letter >= 0 && letter < 0x80;
     spelling.Text += ascii ? static_cast<char>(letter) : '?';
@@ -43,8 +53,8 @@ std::wstring ConsumeWide(FuzzedDataProvider& input) {
 
 void CheckAnsiFolder(FuzzedDataProvider& input) {
   const std::wstring path = ConsumeWide(input);
-  const std::wstring shortForm = ConsumeWide(input);
-  const std::wstring folder = LauncherFolder(path);
+  const WideText shortForm = Growing(ConsumeWide(input));
+  const std::wstring folder = Std(LauncherFolder(Growing(path)));
   if (path.find(L'\\') == std::wstring::npos) {
     Check(folder.empty());
   } else {
@@ -53,17 +63,16 @@ void CheckAnsiFolder(FuzzedDataProvider& input) {
     Check(path.find(L'\\', folder.size()) == std::wstring::npos);
   }
   int shortFormsAsked = 0;
-  const auto shortPathOf =
-      [&](const std::wstring& asked) -> const std::wstring& {
-    Check(asked == folder);
+  const auto shortPathOf = [&](const WideText& asked) -> const WideText& {
+    Check(Std(asked) == folder);
     ++shortFormsAsked;
     return shortForm;
   };
 
-  const std::string spelled =
-      AnsiLauncherFolder(path, SpellAsAscii, shortPathOf);
+  const NarrowText spelled =
+      AnsiLauncherFolder(Growing(path), SpellAsAscii, shortPathOf);
 
-  const AnsiSpelling own = SpellAsAscii(folder);
+  const AnsiSpelling own = SpellAsAscii(Growing(folder));
   const AnsiSpelling viaShort = SpellAsAscii(shortForm);
   Check(shortFormsAsked == (own.Exact ? 0 : 1));
   if (own.Exact || shortForm.empty() || !viaShort.Exact)
@@ -79,12 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data,
   FuzzedDataProvider input(data, size);
   CheckAnsiFolder(input);
   const std::string command = input.ConsumeRandomLengthString();
-  Check(NamesNoProgram(command) ==
+  Check(NamesNoProgram(Growing(command)) ==
         (command.find_first_not_of(" \t") == std::string::npos));
   std::string folder = input.ConsumeRemainingBytesAsString();
   if (!folder.empty()) folder.back() = '\\';
 
-  const std::string line = ComposeCommandLineInFolder(command, folder);
+  const std::string line =
+      Std(ComposeCommandLineInFolder(Growing(command), Growing(folder)));
   const std::string tail =
       "main\\main.prj\" /NoTitle /NoMenu /NoStatus /NoTools /run";
   Check(line.size() == command.size() + 2 + folder.size() + tail.size());

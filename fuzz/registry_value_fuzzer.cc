@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data,
 
   const RegistryText read =
       DecodeValueText(ReadValueInTwoSteps(std::ref(value)));
-  const std::string error = RegistryErrorMessage(read.Outcome, "");
+  const NarrowText error = RegistryErrorMessage(read.Outcome, "");
   Check(error.empty() == !IsRegistryError(read.Outcome));
   if (read.Outcome != RegistryTextOutcome::Text) Check(read.Text.empty());
 
@@ -64,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data,
     Check(error == "Invalid data type for ''");
   } else {
     Check(read.Outcome == RegistryTextOutcome::Text);
-    Check(read.Text.find('\0') == std::string::npos);
-    Check(read.Text == value.Data.substr(0, value.Data.find('\0')));
+    Check(read.Text.find('\0') == NarrowText::npos);
+    const std::string text = value.Data.substr(0, value.Data.find('\0'));
+    Check(read.Text == NarrowText(text.data(), text.size()));
   }
   return 0;
 }

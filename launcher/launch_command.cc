@@ -2,19 +2,22 @@
 
 #include "launcher/environment_contract.h"
 
-std::wstring LauncherFolder(const std::wstring& launcherPath) {
-  const std::wstring::size_type lastBackslash = launcherPath.rfind(L'\\');
-  if (lastBackslash == std::wstring::npos) return std::wstring();
+WideText LauncherFolder(const WideText& launcherPath) {
+  const std::size_t lastBackslash = launcherPath.rfind(L'\\');
+  if (lastBackslash == WideText::npos) return WideText();
   return launcherPath.substr(0, lastBackslash + 1);
 }
 
-bool NamesNoProgram(const std::string& registeredCommand) {
-  return registeredCommand.find_first_not_of(" \t") == std::string::npos;
+bool NamesNoProgram(const NarrowText& registeredCommand) {
+  for (std::size_t at = 0; at < registeredCommand.size(); ++at)
+    if (registeredCommand[at] != ' ' && registeredCommand[at] != '\t')
+      return false;
+  return true;
 }
 
-std::string ComposeCommandLineInFolder(const std::string& registeredCommand,
-                                       const std::string& launcherFolder) {
-  std::string line = registeredCommand;
+NarrowText ComposeCommandLineInFolder(const NarrowText& registeredCommand,
+                                      const NarrowText& launcherFolder) {
+  NarrowText line = registeredCommand;
   line += " \"";
   line += launcherFolder;
   line += ProjectFileName;

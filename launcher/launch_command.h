@@ -2,14 +2,14 @@
 // environment's command line. Pure text work: no registry, no files.
 #pragma once
 
-#include <string>
 #include <utility>
 
 #include "platform/ansi_text.h"
+#include "platform/growing_text.h"
 
 // The folder part of launcherPath up to and including its last backslash.
 // Only the backslash separates. A path without any backslash gives "".
-std::wstring LauncherFolder(const std::wstring& launcherPath);
+WideText LauncherFolder(const WideText& launcherPath);
 
 // The launcher's folder as the ANSI command line must carry it to name that
 // very folder: its own spelling when the code page spells it exactly, else
@@ -17,10 +17,10 @@ std::wstring LauncherFolder(const std::wstring& launcherPath);
 // spellInAnsi(text) gives text's AnsiSpelling; shortPathOf(folder) the short
 // form of an existing folder, or "" when it has none.
 template <typename SpellInAnsi, typename ShortPathOf>
-std::string AnsiLauncherFolder(const std::wstring& launcherPath,
-                               SpellInAnsi spellInAnsi,
-                               ShortPathOf shortPathOf) {
-  const std::wstring folder = LauncherFolder(launcherPath);
+NarrowText AnsiLauncherFolder(const WideText& launcherPath,
+                              SpellInAnsi spellInAnsi,
+                              ShortPathOf shortPathOf) {
+  const WideText folder = LauncherFolder(launcherPath);
   AnsiSpelling own = spellInAnsi(folder);
   if (own.Exact) return std::move(own.Text);
   // A near letter would name another folder, a default character none.
@@ -35,10 +35,10 @@ std::string AnsiLauncherFolder(const std::wstring& launcherPath,
 
 // True when the registered command names nothing to run (empty or blanks),
 // so that the project path would become the program of the command line.
-bool NamesNoProgram(const std::string& registeredCommand);
+bool NamesNoProgram(const NarrowText& registeredCommand);
 
 // registeredCommand verbatim, a blank, the quoted project path in
 // launcherFolder (which ends in a backslash or is ""), then LaunchSwitches.
 // Nothing is trimmed, expanded or escaped.
-std::string ComposeCommandLineInFolder(const std::string& registeredCommand,
-                                       const std::string& launcherFolder);
+NarrowText ComposeCommandLineInFolder(const NarrowText& registeredCommand,
+                                      const NarrowText& launcherFolder);

@@ -1,15 +1,38 @@
 // The platform-free half of the launch sequence.
 #include "launcher/launch_sequence.h"
 
+#include <initializer_list>
+
 #include "launcher/environment_contract.h"
 
 namespace {
 
 // The key as a reader would look it up, without the closing backslash.
-std::string OpenCommandKeyName() {
-  std::string name = std::string("HKLM\\") + OpenCommandKey;
+NarrowText OpenCommandKeyName() {
+  NarrowText name = "HKLM\\";
+  name += OpenCommandKey;
   name.pop_back();
   return name;
+}
+
+// value in decimal.
+NarrowText Decimal(unsigned long value) {
+  char digits[3 * sizeof value];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  NarrowText text;
+  while (count > 0) text.push_back(digits[--count]);
+  return text;
+}
+
+// The pieces one after another.
+NarrowText Joined(std::initializer_list<const char*> pieces) {
+  NarrowText joined;
+  for (const char* piece : pieces) joined.append(piece);
+  return joined;
 }
 
 // RegOpenKeyExA's code for a key that is not there.
@@ -17,50 +40,52 @@ constexpr unsigned long KeyNotFound = 2;  // ERROR_FILE_NOT_FOUND
 
 }  // namespace
 
-std::string ErrorReason(unsigned long errorCode,
-                        const std::string& systemText) {
-  std::string reason = "error " + std::to_string(errorCode);
+NarrowText ErrorReason(unsigned long errorCode, const NarrowText& systemText) {
+  NarrowText reason = Joined({"error ", Decimal(errorCode).c_str()});
   std::size_t length = systemText.size();
   while (length > 0 &&
          (systemText[length - 1] == ' ' || systemText[length - 1] == '\t' ||
           systemText[length - 1] == '\r' || systemText[length - 1] == '\n'))
     --length;
-  if (length > 0) reason.append(": ").append(systemText, 0, length);
+  if (length > 0) reason.append(": ").append(systemText.data(), length);
   return reason;
 }
 
-std::string AssociationMissingMessage(unsigned long openError,
-                                      const std::string& reason) {
+NarrowText AssociationMissingMessage(unsigned long openError,
+                                     const NarrowText& reason) {
   if (openError == KeyNotFound)
-    return OpenCommandKeyName() + " is missing (" + reason +
-           "), the environment is not installed; the install notice was "
-           "shown";
-  return OpenCommandKeyName() + " cannot be opened (" + reason +
-         "), the environment counts as not installed; the install notice "
-         "was shown";
+    return Joined({OpenCommandKeyName().c_str(), " is missing (",
+                   reason.c_str(),
+                   "), the environment is not installed; the install notice "
+                   "was shown"});
+  return Joined({OpenCommandKeyName().c_str(), " cannot be opened (",
+                 reason.c_str(),
+                 "), the environment counts as not installed; the install "
+                 "notice was shown"});
 }
 
-std::string UnusableCommandMessage(const std::string& registeredCommand) {
-  return OpenCommandKeyName() + " names no program to start (\"" +
-         registeredCommand + "\"); nothing was started";
+NarrowText UnusableCommandMessage(const NarrowText& registeredCommand) {
+  return Joined({OpenCommandKeyName().c_str(), " names no program to start (\"",
+                 registeredCommand.c_str(), "\"); nothing was started"});
 }
 
-std::string LineTooLongMessage(std::size_t length, std::size_t limit) {
-  return "the command line is " + std::to_string(length) +
-         " characters long, process creation takes fewer than " +
-         std::to_string(limit) + "; nothing was started";
+NarrowText LineTooLongMessage(std::size_t length, std::size_t limit) {
+  return Joined({"the command line is ", Decimal(length).c_str(),
+                 " characters long, process creation takes fewer than ",
+                 Decimal(limit).c_str(), "; nothing was started"});
 }
 
-std::string UncountableLineMessage() {
+NarrowText UncountableLineMessage() {
   return "the command line's length in characters cannot be counted; nothing "
          "was started";
 }
 
-std::string FailedStartMessage(const std::string& reason,
-                               const std::string& commandLine) {
-  return "the environment did not start (" + reason + "): " + commandLine;
+NarrowText FailedStartMessage(const NarrowText& reason,
+                              const NarrowText& commandLine) {
+  return Joined({"the environment did not start (", reason.c_str(),
+                 "): ", commandLine.c_str()});
 }
 
-std::string StartedMessage(const std::string& commandLine) {
-  return "started " + commandLine;
+NarrowText StartedMessage(const NarrowText& commandLine) {
+  return Joined({"started ", commandLine.c_str()});
 }

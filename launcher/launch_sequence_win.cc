@@ -30,7 +30,7 @@ constexpr int CommandLineLimit = 32767;
 
 // Counted as CreateProcess counts: in UTF-16 units, not ANSI bytes. 0 when
 // the system cannot count it.
-int CommandLineLength(const std::string& commandLine) {
+int CommandLineLength(const NarrowText& commandLine) {
   if (commandLine.size() > INT_MAX) return 0;
   return MultiByteToWideChar(CP_ACP, 0, commandLine.data(),
                              static_cast<int>(commandLine.size()), nullptr, 0);
@@ -41,15 +41,15 @@ constexpr DWORD LongestSystemText = 512;
 
 // ErrorReason of code, the system's text in the ANSI code page, in the
 // user's language where the system has it.
-std::string ReasonOf(DWORD code) {
+NarrowText ReasonOf(DWORD code) {
   char text[LongestSystemText];
   const DWORD length =
       FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                      nullptr, code, 0, text, LongestSystemText, nullptr);
-  return ErrorReason(code, std::string(text, length));
+  return ErrorReason(code, NarrowText(text, length));
 }
 
-void Tell(const std::string& programName, const std::string& message) {
+void Tell(const NarrowText& programName, const NarrowText& message) {
   TellDebugger(programName.c_str(), message.c_str());
 }
 
@@ -57,12 +57,12 @@ void Tell(const std::string& programName, const std::string& message) {
 // and, when it started, tells a debugger as programName, waits for that
 // process to end and closes its handles. Returns 0 when it started,
 // otherwise the system's error code of the failed start.
-unsigned long RunAndWait(const std::string& commandLine,
-                         const std::string& programName) {
+unsigned long RunAndWait(const NarrowText& commandLine,
+                         const NarrowText& programName) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  std::string writableLine = commandLine;  // CreateProcessA may write to it
+  NarrowText writableLine = commandLine;  // CreateProcessA may write to it
   {
     // The code is read before the search is protected again.
     const DefaultDllSearchForChildren defaultSearch;
@@ -82,8 +82,8 @@ unsigned long RunAndWait(const std::string& commandLine,
 int RunLauncher() {
   // Read once: the folder, the notice's caption and the debugger lines all
   // come from it.
-  const std::wstring programPath = OwnProgramPath();
-  const std::string programName = SpellInAnsi(FileNameOf(programPath)).Text;
+  const WideText programPath = OwnProgramPath();
+  const NarrowText programName = SpellInAnsi(FileNameOf(programPath)).Text;
   const OpenCommandLookup lookup = ReadOpenCommand();
   if (!lookup.KeyFound) {
     ShowMessageDialog(InstallNotice, InstallNoticeCodePage, programPath);
@@ -97,7 +97,7 @@ int RunLauncher() {
       Tell(programName, UnusableCommandMessage(lookup.Command));
     return ExitCodeNotStarted;
   }
-  const std::string commandLine = ComposeCommandLineInFolder(
+  const NarrowText commandLine = ComposeCommandLineInFolder(
       lookup.Command,
       AnsiLauncherFolder(programPath, SpellInAnsi, ShortPathOf));
   // A line whose length cannot be counted may be any length.

@@ -1,9 +1,9 @@
 // Finds the environment through the machine-wide file-type association.
 #pragma once
 
-#include <string>
 #include <utility>
 
+#include "platform/growing_text.h"
 #include "platform/registry_access.h"
 #include "platform/registry_value.h"
 
@@ -16,7 +16,7 @@ struct OpenCommandLookup {
   // Its default value's text. "" when the key is missing, when it passed the
   // existence test but opened for reading with none of the rights tried,
   // and when it has no default value or one of size 0.
-  std::string Command;
+  NarrowText Command;
 };
 
 // What the lookup's steps read, before a fatal outcome is reported.

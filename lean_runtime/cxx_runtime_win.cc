@@ -12,19 +12,12 @@
 // (tests/ship/check-lean-build) fails on anything that brings the exception
 // runtime back some other way.
 #include <windows.h>
+#include <bits/functexcept.h>  // the library's own declarations of these
 
 #include <cstddef>
 #include <new>
-#include <string>
 
 #include "platform/error_report_win.h"
-
-// The library declares its own instances of the strings extern (compiled
-// with exceptions, and not linked here), so they are made here instead.
-// Every member is compiled; the link keeps only those that a path calls,
-// for each has a section of its own (--gc-sections).
-template class std::basic_string<char>;
-template class std::basic_string<wchar_t>;
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Texts between UTF-16 and the system's ANSI code page.
 #pragma once
 
-#include <string>
+#include "platform/growing_text.h"
 
 // A UTF-16 text in the ANSI code page: the bytes the system's ANSI
 // interfaces would give for it (near letters and default characters
 // included), and whether those bytes spell every character exactly.
 struct AnsiSpelling {
-  std::string Text;
+  NarrowText Text;
   bool Exact = false;
 };

@@ -9,12 +9,12 @@ namespace {
 // Rejects unpaired surrogates; Vista and later take it for UTF-8 only.
 constexpr DWORD InvalidCharactersFail = 0x80;  // WC_ERR_INVALID_CHARS
 
-std::string Narrow(const std::wstring& text, UINT codePage, DWORD flags,
-                   BOOL* usedDefault) {
+NarrowText Narrow(const WideText& text, UINT codePage, DWORD flags,
+                  BOOL* usedDefault) {
   const int size = static_cast<int>(text.size());
   const int length = WideCharToMultiByte(codePage, flags, text.data(), size,
                                          nullptr, 0, nullptr, usedDefault);
-  std::string narrow(length, '\0');
+  NarrowText narrow(length, '\0');
   if (length > 0)
     WideCharToMultiByte(codePage, flags, text.data(), size, &narrow[0], length,
                         nullptr, nullptr);
@@ -23,7 +23,7 @@ std::string Narrow(const std::wstring& text, UINT codePage, DWORD flags,
 
 }  // namespace
 
-AnsiSpelling SpellInAnsi(const std::wstring& text) {
+AnsiSpelling SpellInAnsi(const WideText& text) {
   if (GetACP() == CP_UTF8) {
     // UTF-8 spells every character but an unpaired surrogate, and takes
     // neither the best-fit flag nor a default character.
@@ -35,18 +35,18 @@ AnsiSpelling SpellInAnsi(const std::wstring& text) {
     return {Narrow(text, CP_UTF8, 0, nullptr), exact};
   }
   BOOL usedDefault = FALSE;
-  std::string strict = Narrow(text, CP_ACP, WC_NO_BEST_FIT_CHARS, &usedDefault);
+  NarrowText strict = Narrow(text, CP_ACP, WC_NO_BEST_FIT_CHARS, &usedDefault);
   if (!usedDefault) return {std::move(strict), true};
   // Not exact: as the ANSI interfaces give it, with best fit.
   return {Narrow(text, CP_ACP, 0, nullptr), false};
 }
 
-std::wstring Widen(const std::string& text, unsigned codePage) {
-  if (text.empty()) return std::wstring();
+WideText Widen(const NarrowText& text, unsigned codePage) {
+  if (text.empty()) return WideText();
   const int size = static_cast<int>(text.size());
   const int length =
       MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(length, L'\0');
+  WideText wide(length, L'\0');
   if (length > 0)
     MultiByteToWideChar(codePage, 0, text.data(), size, &wide[0], length);
   return wide;

@@ -2,12 +2,11 @@
 // converts them.
 #pragma once
 
-#include <string>
-
 #include "platform/ansi_text.h"
+#include "platform/growing_text.h"
 
 // text in the ANSI code page, as the ANSI interfaces spell it.
-AnsiSpelling SpellInAnsi(const std::wstring& text);
+AnsiSpelling SpellInAnsi(const WideText& text);
 
 // The same bytes as SpellInAnsi(text).Text, into ansi of size bytes, cut to
 // fit and NUL-terminated ("" when the system cannot convert), for what may
@@ -15,4 +14,4 @@ AnsiSpelling SpellInAnsi(const std::wstring& text);
 const char* SpellInAnsiInto(const wchar_t* text, char* ansi, int size);
 
 // text, given in codePage, in UTF-16.
-std::wstring Widen(const std::string& text, unsigned codePage);
+WideText Widen(const NarrowText& text, unsigned codePage);

@@ -3,19 +3,19 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+
+#include "platform/growing_text.h"
 
 // The program file's name without its folder, cut before its first dot. The
 // caption is this with every letter after the first lower-cased; kept
 // exactly.
-std::wstring TitleStem(const std::wstring& programPath);
+WideText TitleStem(const WideText& programPath);
 
 // How many UTF-16 units the first character of text takes: 2 for a
 // surrogate pair, 0 for "".
-std::size_t FirstCharacterLength(const std::wstring& text);
+std::size_t FirstCharacterLength(const WideText& text);
 
 // What Ctrl+C puts on the clipboard, laid out as the system's message boxes
 // do; bare carriage returns in text become CR LF so that it pastes as lines.
-std::wstring CopyableDialogText(const std::wstring& caption,
-                                const std::wstring& text,
-                                const std::wstring& button);
+WideText CopyableDialogText(const WideText& caption, const WideText& text,
+                            const WideText& button);

@@ -25,8 +25,8 @@ constexpr int ButtonWidthUnits = 50;
 constexpr int ButtonHeightUnits = 14;
 
 struct DialogContent {
-  std::wstring Caption;
-  std::wstring Text;
+  WideText Caption;
+  WideText Text;
   UniqueHfont Font;
   HWND Window = nullptr;
 };
@@ -35,8 +35,8 @@ struct DialogContent {
 DialogContent* shownDialog = nullptr;
 
 // Every letter after the first lower-cased, by the system's rules.
-std::wstring ProgramTitle(const std::wstring& programPath) {
-  std::wstring title = TitleStem(programPath);
+WideText ProgramTitle(const WideText& programPath) {
+  WideText title = TitleStem(programPath);
   const std::size_t first = FirstCharacterLength(title);
   if (title.size() > first)
     CharLowerBuffW(&title[first], static_cast<DWORD>(title.size() - first));
@@ -54,7 +54,7 @@ UniqueHfont CreateMessageFont() {
   return UniqueHfont(CreateFontIndirectW(&metrics.lfMessageFont));
 }
 
-void CopyToClipboard(HWND owner, const std::wstring& text) {
+void CopyToClipboard(HWND owner, const WideText& text) {
   if (!OpenClipboard(owner)) return;
   EmptyClipboard();
   const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
@@ -198,8 +198,8 @@ struct EmptyDialogTemplate {
 
 }  // namespace
 
-void ShowMessageDialog(const std::string& text, unsigned codePage,
-                       const std::wstring& programPath) {
+void ShowMessageDialog(const NarrowText& text, unsigned codePage,
+                       const WideText& programPath) {
   // With the common controls 6 manifest, XP creates no button unless the
   // library has been loaded.
   InitCommonControls();

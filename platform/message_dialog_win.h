@@ -1,9 +1,9 @@
 // Shows the message dialog that platform/message_dialog.h lays out.
 #pragma once
 
-#include <string>
+#include "platform/growing_text.h"
 
 // Shows text, given in codePage, captioned with the title of programPath
 // (the running program's), and returns when the user has closed it.
-void ShowMessageDialog(const std::string& text, unsigned codePage,
-                       const std::wstring& programPath);
+void ShowMessageDialog(const NarrowText& text, unsigned codePage,
+                       const WideText& programPath);

@@ -1,12 +1,12 @@
 // Paths of the running program, as the system gives them.
 #pragma once
 
-#include <string>
+#include "platform/growing_text.h"
 
 // The running program's full path in UTF-16, however long it is; "" only
 // if the system cannot tell.
-std::wstring OwnProgramPath();
+WideText OwnProgramPath();
 
 // The short form of an existing folder or file, closing backslash kept;
 // "" when the system gives none.
-std::wstring ShortPathOf(const std::wstring& path);
+WideText ShortPathOf(const WideText& path);

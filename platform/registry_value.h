@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
+
+#include "platform/growing_text.h"
 
 // The registry's value types, by the numbers it stores; the first two hold
 // text. Checked against the system's names where those are known.
@@ -27,7 +28,7 @@ struct RegistryValueRead {
   std::uint32_t Type = 0;
   std::uint32_t Size = 0;
   bool Fetched = false;  // the data query succeeded
-  std::string Data;      // the bytes the data query returned
+  NarrowText Data;       // the bytes the data query returned
 };
 
 // Asks for the value's type and size, then, when the size is not zero, for
@@ -40,7 +41,7 @@ RegistryValueRead ReadValueInTwoSteps(ValueQuery query) {
   RegistryValueRead read;
   read.Found = query(read.Type, nullptr, read.Size);
   if (!read.Found || read.Size == 0) return read;
-  std::string data(read.Size, '\0');
+  NarrowText data(read.Size, '\0');
   std::uint32_t size = read.Size;
   read.Fetched = query(read.Type, &data[0], size);
   // The value may have changed since the size was asked for; a fetch that
@@ -59,7 +60,7 @@ enum class RegistryTextOutcome {
 
 struct RegistryText {
   RegistryTextOutcome Outcome = RegistryTextOutcome::Absent;
-  std::string Text;  // "" unless Outcome is Text
+  NarrowText Text;  // "" unless Outcome is Text
 };
 
 // The value's text: absent when it is absent or of size 0, whatever its
@@ -76,5 +77,5 @@ inline bool IsRegistryError(RegistryTextOutcome outcome) {
 // The error box's message for a fatal outcome: "Failed to get data for
 // '<valueName>'" or "Invalid data type for '<valueName>'"; kept exactly.
 // "" for the others.
-std::string RegistryErrorMessage(RegistryTextOutcome outcome,
-                                 const std::string& valueName);
+NarrowText RegistryErrorMessage(RegistryTextOutcome outcome,
+                                const NarrowText& valueName);

@@ -8,6 +8,7 @@
 
 #include "launcher/launch_sequence.h"
 #include "tests/support/case_name.h"
+#include "tests/support/growing_text_support.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DebuggerLineTest, testing::ValuesIn(LineCases),
 
 struct MessageCase {
   const char* name;
-  std::string message;
+  NarrowText message;
   std::string expected;
 };
 

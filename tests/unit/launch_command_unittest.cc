@@ -5,19 +5,20 @@
 #include <vector>
 
 #include "tests/support/case_name.h"
+#include "tests/support/growing_text_support.h"
 
 namespace {
 
 // A small code page: ASCII and four Cyrillic letters spelled exactly, 'é' and
 // the full-width solidus replaced by a near letter, anything else by '?'.
-AnsiSpelling SpellInFakeCodePage(const std::wstring& text) {
-  AnsiSpelling spelling{std::string(), true};
+AnsiSpelling SpellInFakeCodePage(const WideText& text) {
+  AnsiSpelling spelling{NarrowText(), true};
   for (const wchar_t letter : text) {
-    const std::wstring cyrillic = L"\x041A\x0443\x0440\x0441";
-    const std::string::size_type at = cyrillic.find(letter);
+    const WideText cyrillic = L"\x041A\x0443\x0440\x0441";
+    const std::size_t at = cyrillic.find(letter);
     if (letter < 0x80) {
       spelling.Text += static_cast<char>(letter);
-    } else if (at != std::wstring::npos) {
+    } else if (at != WideText::npos) {
       spelling.Text += "\xCA\xF3\xF0\xF1"[at];
     } else {
       spelling.Text += letter == L'\xE9'     ? 'e'
@@ -30,12 +31,12 @@ AnsiSpelling SpellInFakeCodePage(const std::wstring& text) {
 }
 
 // A volume without short names.
-std::wstring NoShortForm(const std::wstring&) { return std::wstring(); }
+WideText NoShortForm(const WideText&) { return WideText(); }
 
 struct CommandCase {
   const char* name;
   const char* registeredCommand;
-  std::wstring launcherPath;
+  WideText launcherPath;
   const char* folder;
   const char* commandLine;
 };
@@ -82,11 +83,11 @@ class LaunchCommandTest : public testing::TestWithParam<CommandCase> {};
 // As the launcher composes it: the folder of its own path, spelled in ANSI,
 // then the line in that folder.
 TEST_P(LaunchCommandTest, LineIsCommandQuotedProjectAndSwitches) {
-  const std::string folder = AnsiLauncherFolder(
+  const NarrowText folder = AnsiLauncherFolder(
       GetParam().launcherPath, SpellInFakeCodePage, NoShortForm);
   EXPECT_EQ(folder, GetParam().folder);
   EXPECT_EQ(ComposeCommandLineInFolder(GetParam().registeredCommand, folder),
-            std::string(GetParam().commandLine) + Switches);
+            NarrowText(GetParam().commandLine) + Switches);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LaunchCommandTest,
@@ -102,19 +103,19 @@ TEST(NamesNoProgramTest, OnlyBlankCommandsNameNoProgram) {
 }
 
 TEST(LaunchCommandTest, LongPathsAreNotCut) {
-  const std::wstring folder = L"D:\\" + std::wstring(400, L'a') + L"\\";
-  const std::string ansiFolder = AnsiLauncherFolder(
+  const WideText folder = L"D:\\" + WideText(400, L'a') + L"\\";
+  const NarrowText ansiFolder = AnsiLauncherFolder(
       folder + L"start.exe", SpellInFakeCodePage, NoShortForm);
   EXPECT_EQ(ComposeCommandLineInFolder("env.exe", ansiFolder),
-            "env.exe \"D:\\" + std::string(400, 'a') + "\\main\\main.prj\"" +
+            "env.exe \"D:\\" + NarrowText(400, 'a') + "\\main\\main.prj\"" +
                 Switches);
 }
 
 struct FolderCase {
   const char* name;
-  std::wstring launcherPath;
-  std::wstring shortFolder;  // what the volume gives; "" for none
-  std::string folder;
+  WideText launcherPath;
+  WideText shortFolder;  // what the volume gives; "" for none
+  NarrowText folder;
   bool shortFormAsked;
 };
 
@@ -143,8 +144,8 @@ class AnsiLauncherFolderTest : public testing::TestWithParam<FolderCase> {};
 
 TEST_P(AnsiLauncherFolderTest, SpellsAFolderThatNamesTheLauncherFolder) {
   const FolderCase& c = GetParam();
-  std::vector<std::wstring> asked;
-  const auto shortPathOf = [&](const std::wstring& folder) {
+  std::vector<WideText> asked;
+  const auto shortPathOf = [&](const WideText& folder) {
     asked.push_back(folder);
     return c.shortFolder;
   };
@@ -163,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnsiLauncherFolderTest,
                          testing::ValuesIn(FolderCases), CaseName());
 
 TEST(LauncherFolderTest, WideFolderEndsAtLastBackslash) {
-  EXPECT_EQ(LauncherFolder(std::wstring(L"D:\\\x8BFE\xFF0F\\x\\start.exe")),
+  EXPECT_EQ(LauncherFolder(WideText(L"D:\\\x8BFE\xFF0F\\x\\start.exe")),
             L"D:\\\x8BFE\xFF0F\\x\\");
-  EXPECT_EQ(LauncherFolder(std::wstring(L"start.exe")), L"");
+  EXPECT_EQ(LauncherFolder(WideText(L"start.exe")), L"");
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/growing_text_support.h"
+
 namespace {
 
 struct TitleCase {
-  std::wstring path;
-  std::wstring stem;
+  WideText path;
+  WideText stem;
 };
 
 const TitleCase TitleCases[] = {
@@ -28,7 +30,7 @@ TEST(TitleStemTest, FileNameCutBeforeFirstDot) {
 }
 
 struct FirstCharacterCase {
-  std::wstring text;
+  WideText text;
   std::size_t length;
 };
 

@@ -4,6 +4,7 @@
 
 #include "tests/support/case_name.h"
 #include "tests/support/fake_registry_value.h"
+#include "tests/support/growing_text_support.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ RegistryValueRead Fetched(std::uint32_t type, const std::string& data) {
   read.Type = type;
   read.Size = static_cast<std::uint32_t>(data.size());
   read.Fetched = true;
-  read.Data = data;
+  read.Data = ToGrowing(data);
   return read;
 }
 
@@ -112,7 +113,7 @@ class RegistryErrorMessageTest : public testing::TestWithParam<MessageCase> {};
 
 TEST_P(RegistryErrorMessageTest, IsTheBoxsMessageForFatalOutcomes) {
   const MessageCase& c = GetParam();
-  EXPECT_EQ(RegistryErrorMessage(c.outcome, c.valueName), c.message);
+  EXPECT_EQ(RegistryErrorMessage(c.outcome, ToGrowing(c.valueName)), c.message);
   EXPECT_EQ(IsRegistryError(c.outcome), !c.message.empty());
 }
 

@@ -8,8 +8,8 @@
 //       faults-on-two-threads | stack-overflow
 #include <windows.h>
 
+#include <array>
 #include <new>
-#include <string>
 
 #include "lean_runtime/lean_program.h"
 #include "platform/dll_search.h"
@@ -84,9 +84,10 @@ void RunOutOfMemory() {
 }
 
 void FailARangeCheck() {
-  const std::string empty;
+  const std::array<char, 1> one{};
+  volatile std::size_t past = 5;
   // cppcheck-suppress containerOutOfBounds
-  volatile char c = empty.at(5);  // the failed check
+  volatile char c = one.at(past);  // the failed check
   static_cast<void>(c);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/module_path_win.h"
+#include "tests/support/growing_text_support.h"
 #include "tests/wine/launcher_test_support.h"
 
 namespace {
@@ -216,7 +217,7 @@ std::string AnsiSpelling(const std::wstring& program) {
   static AnsiCopies copies;
   const std::wstring copy = copies.CopyOf(program);
   if (AnsiCarries(copy)) return Ansi(copy);
-  const std::wstring shortened = ShortPathOf(program);
+  const std::wstring shortened = ToStd(ShortPathOf(ToGrowing(program)));
   if (AnsiCarries(shortened)) return Ansi(shortened);
   NoAnsiSpelling(program);
 }

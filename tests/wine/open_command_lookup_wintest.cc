@@ -10,6 +10,7 @@
 #include "launcher/open_command_lookup_win.h"
 #include "platform/registry_win.h"
 #include "tests/support/case_name.h"
+#include "tests/support/growing_text_support.h"
 #include "tests/wine/association.h"
 
 namespace {
