@@ -24,6 +24,9 @@ string(APPEND CMAKE_CXX_FLAGS " -fno-asynchronous-unwind-tables")
 # operator new), 8-byte aligned in a 32-bit process: so that the compiler
 # counts on no more, and asks for an aligned new where a type needs more.
 string(APPEND CMAKE_CXX_FLAGS " -faligned-new=8")
+# Data aligned as its type needs, not to 32 bytes for vector loads that
+# nothing here makes: a string's padding would take room in the image.
+string(APPEND CMAKE_CXX_FLAGS " -malign-data=abi")
 
 # No build folder or source folder in the objects, no link time in the
 # image, archives without dates or owners.

@@ -13,9 +13,10 @@
 #define LEAN_PROGRAM_ENTRY extern "C" void WINAPI
 #endif
 
-// For a large zeroed buffer: with -fdata-sections GCC gives each zeroed
-// variable a section of its own, which the PE linker stores in the file in
-// full; in .bss it takes no room there.
+// For every variable that starts as zeros: with -fdata-sections GCC puts
+// each in a .data section of its own, which the PE linker stores in the
+// file; in .bss it takes no room there, and a program without other
+// writable data has no .data section at all (512 bytes of file).
 #if defined(__GNUC__)
 #define ZEROED_AT_LOAD __attribute__((section(".bss")))
 #else

@@ -44,7 +44,7 @@ ZEROED_AT_LOAD char ansiReport[AnsiBytesPerUnit * LongestReport];
 // The program's file name, three bytes a unit at most.
 ZEROED_AT_LOAD char ansiProgramName[AnsiBytesPerUnit * LongestFileName];
 // The id of the thread that reports; 0 until one does.
-volatile LONG reportingThread = 0;
+ZEROED_AT_LOAD volatile LONG reportingThread;
 
 // module's full path (the program's for null).
 void ReadModulePath(HMODULE module) {

@@ -49,7 +49,7 @@ class GrowingText {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   // Writable up to size(); the NUL after it belongs to the text.
-  Char* data() { return text_ ? text_ : &EmptyText; }
+  Char* data() { return text_ ? text_ : const_cast<Char*>(&EmptyText); }
   const Char* data() const { return text_ ? text_ : &EmptyText; }
   const Char* c_str() const { return data(); }
   Char& operator[](std::size_t at) { return data()[at]; }
@@ -123,7 +123,8 @@ class GrowingText {
     text_[size_] = Char();
   }
 
-  static inline Char EmptyText = Char();  // data() of a text never grown
+  // data() of a text never grown; never written, for it holds nothing.
+  static constexpr Char EmptyText = Char();
   Char* text_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;  // characters, the NUL's room included

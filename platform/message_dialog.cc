@@ -17,13 +17,15 @@ std::size_t FirstCharacterLength(const WideText& text) {
 
 WideText CopyableDialogText(const WideText& caption, const WideText& text,
                             const WideText& button) {
-  const WideText rule = L"---------------------------\r\n";
-  WideText lines;
+  constexpr wchar_t Rule[] = L"---------------------------\r\n";
+  WideText copyable(Rule);
+  copyable.append(caption).append(L"\r\n").append(Rule);
   for (std::size_t i = 0; i < text.size(); ++i) {
-    lines += text[i];
+    copyable.push_back(text[i]);
     if (text[i] == L'\r' && (i + 1 == text.size() || text[i + 1] != L'\n'))
-      lines += L'\n';
+      copyable.push_back(L'\n');
   }
-  return rule + caption + L"\r\n" + rule + lines + L"\r\n" + rule + button +
-         L"   \r\n" + rule;
+  copyable.append(L"\r\n").append(Rule).append(button).append(L"   \r\n");
+  copyable.append(Rule);
+  return copyable;
 }

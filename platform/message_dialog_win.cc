@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "lean_runtime/lean_program.h"
 #include "platform/ansi_text_win.h"
 #include "platform/message_dialog.h"
 #include "platform/win_handles.h"
@@ -32,7 +33,7 @@ struct DialogContent {
 };
 
 // The message hook has no context of its own; there is one dialog at a time.
-DialogContent* shownDialog = nullptr;
+ZEROED_AT_LOAD DialogContent* shownDialog;
 
 // Every letter after the first lower-cased, by the system's rules.
 WideText ProgramTitle(const WideText& programPath) {
