@@ -8,7 +8,7 @@
 #include "lean_runtime/delay_load.h"
 
 // The image's own start, defined by the linker.
-extern "C" IMAGE_DOS_HEADER __ImageBase;
+extern "C" IMAGE_DOS_HEADER imageBase __asm__("___ImageBase");
 
 namespace {
 
@@ -31,12 +31,16 @@ constexpr DWORD DescriptorAttributes = dlattrRva;
 
 }  // namespace
 
-// Two threads may come here for the same slot at once (the error box may be
-// shown from a fresh thread): each finds the same address, so the second
-// write changes nothing, and only one module handle is kept.
-extern "C" FARPROC WINAPI __delayLoadHelper2(PCImgDelayDescr descriptor,
-                                             FARPROC* slot) {
-  char* const image = reinterpret_cast<char*>(&__ImageBase);
+// Under the name the stubs call. Two threads may come here for the same
+// slot at once (the error box may be shown from a fresh thread): each finds
+// the same address, so the second write changes nothing, and only one
+// module handle is kept.
+extern "C" FARPROC WINAPI DelayLoadHelper(
+    PCImgDelayDescr descriptor, FARPROC* slot) __asm__("___delayLoadHelper2@8");
+
+extern "C" FARPROC WINAPI DelayLoadHelper(PCImgDelayDescr descriptor,
+                                          FARPROC* slot) {
+  char* const image = reinterpret_cast<char*>(&imageBase);
   DelayLoadInfo info{};
   info.pidd = descriptor;
   info.ppfn = slot;
@@ -73,7 +77,7 @@ extern "C" FARPROC WINAPI __delayLoadHelper2(PCImgDelayDescr descriptor,
   }
   info.hmodCur = library;
 
-  const FARPROC address = GetProcAddress(
+  auto* const address = GetProcAddress(
       library, info.dlp.fImportByName ? info.dlp.szProcName
                                       : MAKEINTRESOURCEA(info.dlp.dwOrdinal));
   if (!address) return Fail(ERROR_PROC_NOT_FOUND, info);
