@@ -16,11 +16,11 @@ namespace {
 // with absolute addresses, is refused.
 constexpr DWORD DescriptorAttributes = dlattrRva;
 
-// Raised as the C++ run-time's delay loader raises it, so that a debugger
-// or a filter reads it as ever: code and the DelayLoadInfo. Nothing here
-// handles it; the unhandled-exception filter shows the error box with the
-// code, which tells what failed. A handler that continues may leave an
-// address in pfnCur for the call to go on to.
+// The standard delay-load exception, its code and the DelayLoadInfo, which
+// debuggers know. Nothing handles it, so the unhandled-exception filter
+// ends the program in the error box with the code (C06D007E for the DLL,
+// C06D007F for a function), which says what was missing. A handler that
+// continues may leave an address in pfnCur for the call to go on to.
 [[gnu::noinline]] FARPROC Fail(DWORD error, DelayLoadInfo& info) {
   info.cb = sizeof info;
   info.dwLastError = GetLastError();
@@ -32,9 +32,9 @@ constexpr DWORD DescriptorAttributes = dlattrRva;
 }  // namespace
 
 // Under the name the stubs call. Two threads may come here for the same
-// slot at once (the error box may be shown from a fresh thread): each finds
-// the same address, so the second write changes nothing, and only one
-// module handle is kept.
+// slot at once (the error box may be shown from a fresh thread): both
+// store the same handle and the same address, so the second write changes
+// nothing; the second reference to the DLL is given back.
 extern "C" FARPROC WINAPI DelayLoadHelper(
     PCImgDelayDescr descriptor, FARPROC* slot) __asm__("___delayLoadHelper2@8");
 
@@ -66,8 +66,9 @@ extern "C" FARPROC WINAPI DelayLoadHelper(PCImgDelayDescr descriptor,
   HMODULE library = reinterpret_cast<HMODULE>(*module);
   if (!library) {
     BeforeDelayLoad();
-    // By name with the usual search, as the C++ run-time's loader does; the
-    // program has limited that search to the system folder.
+    // By name with the usual search, as mingw-w64's helper loads it, so the
+    // windowing libraries come from where they came from with it; the
+    // program has narrowed that search first (ProtectDllSearch).
     library = LoadLibraryA(info.szDll);
     if (!library) return Fail(ERROR_MOD_NOT_FOUND, info);
     // Another thread's load got the same handle: one reference is enough.
