@@ -1,12 +1,14 @@
 // Calls into a delay-loaded DLL of its own (delay_load_target.dll, beside
 // it) through start.exe's delay-load helper, and into one that is absent.
 //   delay_load_probe MODE
-// MODE: resolve (exit code 0 when every check held, else the first that
-//       failed) | missing-function | missing-library (the error box).
+// MODE: resolve | resolve-on-two-threads (exit code 0 when every check
+//       held, else the first that failed) | missing-function |
+//       missing-library (the error box).
 #include <windows.h>
 
 #include "lean_runtime/lean_program.h"
 #include "platform/error_report_win.h"
+#include "platform/win_handles.h"
 
 // Delay-loaded: the import libraries dlltool makes from
 // delay_load_imports.def and delay_load_absent.def.
@@ -47,15 +49,43 @@ void Check(bool held, UINT exitCode) {
   if (!held) ExitProcess(exitCode);
 }
 
+// Loaded once, for all its functions: one release unloads it.
+void CheckLoadedOnce() {
+  FreeLibrary(GetModuleHandleW(Target));
+  Check(!GetModuleHandleW(Target), ExitCodeLoadedMoreThanOnce);
+}
+
 void Resolve() {
   Check(!GetModuleHandleW(DialogLibrary), ExitCodeDialogLibraryLoadedAtStart);
   for (const Call& call : Calls)
     Check(call.function() == call.expected, ExitCodeWrongFunction);
   Check(GetModuleHandleW(DialogLibrary) != nullptr,
         ExitCodeDialogLibrariesNotFirst);
-  // Loaded once, for all its functions: one release unloads it.
-  FreeLibrary(GetModuleHandleW(Target));
-  Check(!GetModuleHandleW(Target), ExitCodeLoadedMoreThanOnce);
+  CheckLoadedOnce();
+}
+
+DWORD WINAPI CallThirdWhenSet(void* start) {
+  WaitForSingleObject(static_cast<HANDLE>(start), INFINITE);
+  return static_cast<DWORD>(Third());
+}
+
+// Two first calls at once: while the one loads the dialogs' libraries, the
+// other finds the DLL not loaded yet too and loads it as well.
+void ResolveOnTwoThreads() {
+  const UniqueHandle start(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const UniqueHandle first(
+      CreateThread(nullptr, 0, CallThirdWhenSet, start.get(), 0, nullptr));
+  const UniqueHandle second(
+      CreateThread(nullptr, 0, CallThirdWhenSet, start.get(), 0, nullptr));
+  Sleep(200);
+  SetEvent(start.get());
+  for (const UniqueHandle* thread : {&first, &second}) {
+    DWORD result = 0;
+    WaitForSingleObject(thread->get(), INFINITE);
+    GetExitCodeThread(thread->get(), &result);
+    Check(result == 3, ExitCodeWrongFunction);
+  }
+  CheckLoadedOnce();
 }
 
 // Whether the command line ends in " " mode; no C library to search it.
@@ -79,6 +109,7 @@ bool Asks(const wchar_t* mode) {
 LEAN_PROGRAM_ENTRY StartLauncher() {
   ReportFaultsInTheErrorBox();
   if (Asks(L"resolve")) Resolve();
+  if (Asks(L"resolve-on-two-threads")) ResolveOnTwoThreads();
   if (Asks(L"missing-function")) Missing();
   if (Asks(L"missing-library")) Absent();
   ExitProcess(0);

@@ -38,15 +38,34 @@ ProcessHandles StartProbe(const ScratchFolder& scratch, const wchar_t* mode) {
                       std::wstring(L" ") + mode, scratch.Path());
 }
 
-TEST(DelayLoadTest, ResolvesEachFunctionOnceFromOneLoad) {
+struct ResolveCase {
+  const char* name;
+  const wchar_t* mode;
+};
+
+const ResolveCase ResolveCases[] = {
+    // Every function, each called twice, in another order than the DLL's.
+    {"OneThread", L"resolve"},
+    // Two first calls of one function at once.
+    {"TwoThreadsAtOnce", L"resolve-on-two-threads"},
+};
+
+void PrintTo(const ResolveCase& c, std::ostream* out) { *out << c.name; }
+
+class DelayLoadTest : public testing::TestWithParam<ResolveCase> {};
+
+TEST_P(DelayLoadTest, ResolvesEachFunctionFromOneLoad) {
   const ScratchFolder scratch;
-  const ProcessHandles probe = StartProbe(scratch, L"resolve");
+  const ProcessHandles probe = StartProbe(scratch, GetParam().mode);
   ASSERT_TRUE(probe.Process);
   const ExitSeen seen = WaitWatchingWindows(probe, TimeoutMs);
   ASSERT_TRUE(seen.Exited);
   EXPECT_EQ(seen.ExitCode, 0u) << ResolveFailure(seen.ExitCode);
   EXPECT_FALSE(seen.WindowShown);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DelayLoadTest, testing::ValuesIn(ResolveCases),
+                         CaseName());
 
 struct FailureCase {
   const char* name;
