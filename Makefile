@@ -75,12 +75,14 @@ wine-tests: configure-wine-tests
 
 # What a Windows machine needs to run the end-to-end tests: start.exe as
 # shipped (the very bytes), its test build, the stand-ins, the planted DLL,
-# the test programs, time_limit.exe (their time limit) and run-tests.cmd.
+# the probes, the test programs, time_limit.exe (their time limit) and
+# run-tests.cmd.
 windows-tests: win32 wine-tests
 	@rm -rf $(WINDOWS_TESTS_DIR) && mkdir -p $(WINDOWS_TESTS_DIR)
 	@cp $(addprefix $(WIN32_DIR)/,start.exe start_fallback_search.exe \
 	  stand_in_environment.exe stand_in_environment_console.exe \
-	  error_report_probe.exe planted_library.dll) \
+	  error_report_probe.exe planted_library.dll \
+	  delay_load_probe.exe delay_load_target.dll) \
 	  $(WINE_TESTS_DIR)/unit_tests.exe $(WINE_TESTS_DIR)/*_wintest.exe \
 	  $(WINE_TESTS_DIR)/time_limit.exe \
 	  tests/wine/run-tests.cmd $(WINDOWS_TESTS_DIR)/

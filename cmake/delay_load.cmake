@@ -1,8 +1,10 @@
 # Delay-loading for the mingw-w64 build: a DLL named here is loaded on the
 # first call into it, not when the program starts. GNU ld has no
 # /DELAYLOAD, so dlltool makes a delay-import library from a .def written
-# from the system's import library, and the runtime's __delayLoadHelper2
-# loads the DLL and fills in the slot on that first call.
+# from the system's import library, and the lean runtime's
+# __delayLoadHelper2 (lean_runtime/delay_load_win.cc) loads the DLL and
+# fills in the slot on that first call; it takes the descriptors dlltool
+# writes and no others. Nothing of libmingwex is linked for it.
 #
 #   delay_load(TARGET LIBRARIES name... CALLERS target...)
 #
@@ -37,31 +39,6 @@ find_program(DELAY_LOAD_DLLTOOL NAMES i686-w64-mingw32-dlltool REQUIRED)
 find_program(DELAY_LOAD_NM NAMES i686-w64-mingw32-nm REQUIRED)
 set(delay_load_script ${CMAKE_CURRENT_LIST_FILE})
 
-# mingw-w64's helper, which the stubs call, as libmingwex.a has it but for
-# its unwind tables: nothing unwinds through it (SEH needs none, and a
-# program that delay-loads has no C++ exceptions), and they would take a
-# section of their own in the image.
-find_library(DELAY_LOAD_MINGWEX NAMES libmingwex.a REQUIRED)
-execute_process(COMMAND ${CMAKE_AR} t ${DELAY_LOAD_MINGWEX}
-                OUTPUT_VARIABLE members COMMAND_ERROR_IS_FATAL ANY)
-string(REGEX MATCH "[^\r\n]*-delayimp\.o" delay_load_member "${members}")
-if(NOT delay_load_member)
-  message(FATAL_ERROR "no delay-load helper in ${DELAY_LOAD_MINGWEX}")
-endif()
-set(delay_load_helper ${PROJECT_BINARY_DIR}/delay_load/libdelay_load_helper.a)
-file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/delay_load/helper)
-add_custom_command(OUTPUT ${delay_load_helper}
-  COMMAND ${CMAKE_AR} x ${DELAY_LOAD_MINGWEX} ${delay_load_member}
-  COMMAND ${CMAKE_OBJCOPY} --remove-section=.eh_frame ${delay_load_member}
-          delayimp.o
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${delay_load_helper}
-  COMMAND ${CMAKE_AR} qcD ${delay_load_helper} delayimp.o
-  DEPENDS ${DELAY_LOAD_MINGWEX}
-  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/delay_load/helper
-  COMMENT "Taking mingw-w64's delay-load helper without its unwind tables"
-  VERBATIM)
-add_custom_target(delay_load_helper DEPENDS ${delay_load_helper})
-
 function(delay_load target)
   cmake_parse_arguments(PARSE_ARGV 1 delay "" "" "LIBRARIES;CALLERS")
   # One folder for the whole build: each archive is made once.
@@ -94,10 +71,7 @@ function(delay_load target)
   foreach(library IN LISTS delay_LIBRARIES)
     add_dependencies(${target} delay_load_${library})
   endforeach()
-  add_dependencies(${target} delay_load_helper)
-  # mingwex after the helper, for the default hooks that it names.
-  target_link_libraries(${target}
-    PRIVATE ${archives} ${delay_load_helper} mingwex)
+  target_link_libraries(${target} PRIVATE ${archives} delay_load_helper)
   foreach(compiled IN ITEMS ${target} ${delay_CALLERS})
     get_target_property(defined ${compiled} COMPILE_DEFINITIONS)
     foreach(definition IN LISTS definitions)

@@ -2,10 +2,10 @@
 // LAUNCHER_WITHOUT_DEFAULT_DLL_DIRECTORIES, so that its start.exe takes the
 // path of systems without SetDefaultDllDirectories.
 #include <windows.h>
-#include <delayimp.h>
 
 #include <cstddef>
 
+#include "lean_runtime/delay_load.h"
 #include "platform/dialog_libraries.h"
 #include "platform/dll_search.h"
 #include "platform/kernel32_function_win.h"
@@ -77,17 +77,11 @@ void LoadDialogLibrariesFromSystem() {
   }
 }
 
-// The delay loader calls this before it resolves a delayed import, that is
-// before the first call into each windowing function; nothing else is done.
-FARPROC WINAPI BeforeDelayedImport(unsigned notification, PDelayLoadInfo) {
-  if (notification == dliStartProcessing) LoadDialogLibrariesFromSystem();
-  return nullptr;
-}
-
 }  // namespace
 
-// The delay loader's notification hook, looked up by this name.
-PfnDliHook __pfnDliNotifyHook2 = BeforeDelayedImport;
+// The delay loader calls this before it loads each windowing library, that
+// is before the first call into one.
+void BeforeDelayLoad() { LoadDialogLibrariesFromSystem(); }
 
 void ProtectDllSearch() {
   const auto setDefaultDllDirectories = LookUpSetDefaultDllDirectories();

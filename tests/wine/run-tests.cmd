@@ -52,6 +52,7 @@ set tests=unit_tests open_command_lookup_wintest launcher_wintest
 set tests=%tests% launcher_fault_wintest dll_search_wintest
 set tests=%tests% debugger_line_wintest dll_search_protection_default_wintest
 set tests=%tests% dll_search_protection_fallback_wintest error_report_wintest
+set tests=%tests% delay_load_wintest
 for %%t in (%tests%) do call :run %%t
 
 set restored=yes

@@ -20,3 +20,32 @@ add_lean_program(error_report_probe WIN32 MAP
           ${LAUNCHER_RESOURCES}
   LIBRARIES platform_win
   DELAY_LOAD user32 gdi32 comctl32 CALLERS platform_win)
+
+# A program that calls into a small DLL of its own through start.exe's
+# delay-load helper: the functions in another order than the DLL's, one by
+# ordinal, one the DLL lacks, and one of a DLL that is not there.
+add_library(delay_load_target SHARED
+  ${CMAKE_CURRENT_LIST_DIR}/delay_load_target_win.cc
+  ${CMAKE_CURRENT_LIST_DIR}/delay_load_target.def)
+set_target_properties(delay_load_target PROPERTIES PREFIX "")
+target_link_options(delay_load_target PRIVATE -s)
+target_link_libraries(delay_load_target PRIVATE project_warnings)
+set(delay_load_probe_imports)
+foreach(imports IN ITEMS imports absent)
+  set(archive ${CMAKE_CURRENT_BINARY_DIR}/libdelay_load_${imports}.a)
+  set(def ${CMAKE_CURRENT_LIST_DIR}/delay_load_${imports}.def)
+  add_custom_command(OUTPUT ${archive}
+    COMMAND ${DELAY_LOAD_DLLTOOL} --input-def ${def} --output-delaylib
+            ${archive}
+    DEPENDS ${def}
+    COMMENT "Making the delay-import library delay_load_${imports}"
+    VERBATIM)
+  list(APPEND delay_load_probe_imports ${archive})
+endforeach()
+add_custom_target(delay_load_probe_imports DEPENDS ${delay_load_probe_imports})
+add_lean_program(delay_load_probe WIN32
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/delay_load_probe_win.cc
+          ${LAUNCHER_RESOURCES}
+  LIBRARIES platform_win ${delay_load_probe_imports}
+  DELAY_LOAD user32 gdi32 comctl32 CALLERS platform_win)
+add_dependencies(delay_load_probe delay_load_probe_imports delay_load_target)

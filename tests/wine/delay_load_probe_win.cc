@@ -1,0 +1,116 @@
+// Calls into a delay-loaded DLL of its own (delay_load_target.dll, beside
+// it) through start.exe's delay-load helper, and into one that is absent.
+//   delay_load_probe MODE
+// MODE: resolve | resolve-on-two-threads (exit code 0 when every check
+//       held, else the first that failed) | missing-function |
+//       missing-library (the error box).
+#include <windows.h>
+
+#include "lean_runtime/lean_program.h"
+#include "platform/error_report_win.h"
+#include "platform/win_handles.h"
+
+// Delay-loaded: the import libraries dlltool makes from
+// delay_load_imports.def and delay_load_absent.def.
+extern "C" {
+int First();
+int Second();
+int Third();
+int Fourth();   // by ordinal
+int Missing();  // not exported by the DLL
+int Absent();   // of a DLL that is not there
+}
+
+namespace {
+
+// The exit codes of resolve, one a check (tests/wine/delay_load_wintest.cc).
+constexpr UINT ExitCodeDialogLibraryLoadedAtStart = 2;
+constexpr UINT ExitCodeWrongFunction = 3;
+constexpr UINT ExitCodeDialogLibrariesNotFirst = 4;
+constexpr UINT ExitCodeLoadedMoreThanOnce = 5;
+
+constexpr wchar_t Target[] = L"delay_load_target.dll";
+// One of the libraries loaded from the system folder before the first
+// delayed load (platform/dialog_libraries.h); neither the probe nor the
+// target needs it.
+constexpr wchar_t DialogLibrary[] = L"version.dll";
+
+using Function = int (*)();
+struct Call {
+  Function function;
+  int expected;
+};
+// Out of order, and twice: the first call of each goes through the
+// helper, the second through the slot it filled.
+constexpr Call Calls[] = {{Third, 3},  {First, 1}, {Fourth, 4}, {Second, 2},
+                          {Second, 2}, {Third, 3}, {First, 1},  {Fourth, 4}};
+
+void Check(bool held, UINT exitCode) {
+  if (!held) ExitProcess(exitCode);
+}
+
+// Loaded once, for all its functions: one release unloads it.
+void CheckLoadedOnce() {
+  FreeLibrary(GetModuleHandleW(Target));
+  Check(!GetModuleHandleW(Target), ExitCodeLoadedMoreThanOnce);
+}
+
+void Resolve() {
+  Check(!GetModuleHandleW(DialogLibrary), ExitCodeDialogLibraryLoadedAtStart);
+  for (const Call& call : Calls)
+    Check(call.function() == call.expected, ExitCodeWrongFunction);
+  Check(GetModuleHandleW(DialogLibrary) != nullptr,
+        ExitCodeDialogLibrariesNotFirst);
+  CheckLoadedOnce();
+}
+
+DWORD WINAPI CallThirdWhenSet(void* start) {
+  WaitForSingleObject(static_cast<HANDLE>(start), INFINITE);
+  return static_cast<DWORD>(Third());
+}
+
+// Two first calls at once: while the one loads the dialogs' libraries, the
+// other finds the DLL not loaded yet too and loads it as well.
+void ResolveOnTwoThreads() {
+  const UniqueHandle start(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const UniqueHandle first(
+      CreateThread(nullptr, 0, CallThirdWhenSet, start.get(), 0, nullptr));
+  const UniqueHandle second(
+      CreateThread(nullptr, 0, CallThirdWhenSet, start.get(), 0, nullptr));
+  Sleep(200);
+  SetEvent(start.get());
+  for (const UniqueHandle* thread : {&first, &second}) {
+    DWORD result = 0;
+    WaitForSingleObject(thread->get(), INFINITE);
+    GetExitCodeThread(thread->get(), &result);
+    Check(result == 3, ExitCodeWrongFunction);
+  }
+  CheckLoadedOnce();
+}
+
+// Whether the command line ends in " " mode; no C library to search it.
+bool Asks(const wchar_t* mode) {
+  const wchar_t* line = GetCommandLineW();
+  std::size_t lineLength = 0;
+  std::size_t modeLength = 0;
+  while (line[lineLength]) ++lineLength;
+  while (mode[modeLength]) ++modeLength;
+  if (lineLength < modeLength + 1) return false;
+  const wchar_t* tail = line + lineLength - modeLength;
+  if (tail[-1] != L' ') return false;
+  for (std::size_t at = 0; at < modeLength; ++at)
+    if (tail[at] != mode[at]) return false;
+  return true;
+}
+
+}  // namespace
+
+// The DLL search is left as it is: the target lies beside the probe.
+LEAN_PROGRAM_ENTRY StartLauncher() {
+  ReportFaultsInTheErrorBox();
+  if (Asks(L"resolve")) Resolve();
+  if (Asks(L"resolve-on-two-threads")) ResolveOnTwoThreads();
+  if (Asks(L"missing-function")) Missing();
+  if (Asks(L"missing-library")) Absent();
+  ExitProcess(0);
+}
