@@ -62,6 +62,9 @@ function(delay_load target)
               -DDEF=${def} -P ${delay_load_script}
       COMMAND ${DELAY_LOAD_DLLTOOL} --kill-at --input-def ${def}
               --dllname ${library}.dll --output-delaylib ${archive}
+      # The DLL's handle, zero until it loads, is dlltool's only .data: in
+      # .bss it takes no room in the file (see ZEROED_AT_LOAD).
+      COMMAND ${CMAKE_OBJCOPY} --rename-section .data=.bss,alloc ${archive}
       DEPENDS ${import_library} ${delay_load_script}
       WORKING_DIRECTORY ${folder}
       COMMENT "Making the delay-import library of ${library}.dll"

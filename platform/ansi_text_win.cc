@@ -41,14 +41,12 @@ AnsiSpelling SpellInAnsi(const WideText& text) {
   return {Narrow(text, CP_ACP, 0, nullptr), false};
 }
 
-WideText Widen(const NarrowText& text, unsigned codePage) {
-  if (text.empty()) return WideText();
-  const int size = static_cast<int>(text.size());
-  const int length =
-      MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
-  WideText wide(length, L'\0');
-  if (length > 0)
-    MultiByteToWideChar(codePage, 0, text.data(), size, &wide[0], length);
+WideText Widen(const char* text, unsigned codePage) {
+  // Counted and converted with the NUL, which the text has room for.
+  const int length = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
+  if (length <= 1) return WideText();
+  WideText wide(static_cast<std::size_t>(length - 1), L'\0');
+  MultiByteToWideChar(codePage, 0, text, -1, wide.data(), length);
   return wide;
 }
 

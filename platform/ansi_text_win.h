@@ -13,5 +13,5 @@ AnsiSpelling SpellInAnsi(const WideText& text);
 // not allocate: the error report. Returns ansi.
 const char* SpellInAnsiInto(const wchar_t* text, char* ansi, int size);
 
-// text, given in codePage, in UTF-16.
-WideText Widen(const NarrowText& text, unsigned codePage);
+// text, given in codePage up to its NUL, in UTF-16.
+WideText Widen(const char* text, unsigned codePage);

@@ -7,7 +7,8 @@
 // first: a library loads some of these from its DllMain, searching as
 // usual. Common controls are not among them: the manifest's assembly gives
 // those by full path from the side-by-side store.
-inline constexpr const wchar_t* DialogLibraries[] = {
-    L"version.dll", L"win32u.dll",  L"imm32.dll",   L"gdi32.dll",
-    L"user32.dll",  L"msimg32.dll", L"dwmapi.dll",  L"uxtheme.dll",
-    L"msctf.dll",   L"rpcrt4.dll",  L"combase.dll", L"ole32.dll"};
+// ASCII, so that each name is half the bytes.
+inline constexpr const char* DialogLibraries[] = {
+    "version.dll", "win32u.dll",  "imm32.dll",   "gdi32.dll",
+    "user32.dll",  "msimg32.dll", "dwmapi.dll",  "uxtheme.dll",
+    "msctf.dll",   "rpcrt4.dll",  "combase.dll", "ole32.dll"};

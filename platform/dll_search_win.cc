@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "lean_runtime/delay_load.h"
+#include "lean_runtime/lean_program.h"
 #include "platform/dialog_libraries.h"
 #include "platform/dll_search.h"
 #include "platform/kernel32_function_win.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr DWORD SearchSystemFolder = 0x00000800;
 
 // Set when the search could not be limited to the system folder.
-bool searchUnlimited = false;
+ZEROED_AT_LOAD bool searchUnlimited;
 
 // Looked up at run time: XP lacks the one, SP1 added the other.
 using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
@@ -42,7 +43,7 @@ SetDefaultDllDirectoriesFunction LookUpSetDefaultDllDirectories() {
 // The longest name in DialogLibraries, its NUL included.
 constexpr std::size_t LongestLibraryName = 16;
 constexpr bool EveryLibraryNameFits() {
-  for (const wchar_t* name : DialogLibraries) {
+  for (const char* name : DialogLibraries) {
     std::size_t length = 0;
     while (name[length]) ++length;
     if (length >= LongestLibraryName) return false;
@@ -54,7 +55,7 @@ static_assert(EveryLibraryNameFits(), "a name longer than the room for it");
 void LoadDialogLibrariesFromSystem() {
   // Even where the search is limited: Wine resolves the delayed imports of
   // its own DLLs (uxtheme's of msimg32) from the program's folder first.
-  static bool loaded = false;
+  ZEROED_AT_LOAD static bool loaded;
   if (loaded) return;
   loaded = true;
   // Nothing from the heap: the error box may be what comes first, after
@@ -64,7 +65,7 @@ void LoadDialogLibrariesFromSystem() {
   if (length == 0 || length >= MAX_PATH) return;
   path[length] = L'\\';
   wchar_t* const name = path + length + 1;
-  for (const wchar_t* libraryName : DialogLibraries) {
+  for (const char* libraryName : DialogLibraries) {
     std::size_t at = 0;
     do name[at] = libraryName[at];
     while (libraryName[at++]);

@@ -9,11 +9,42 @@
 #include <cstddef>
 #include <utility>
 
+// What a GrowingText holds, whatever the width of its characters, so that
+// the code that grows, fills and frees one is in a program once. Memory
+// comes from new[]: in a lean program, the error box when it runs
+// out (lean_runtime/cxx_runtime_win.cc).
+class TextBuffer {
+ protected:
+  TextBuffer() = default;
+  TextBuffer(TextBuffer&& other) noexcept;
+  TextBuffer& operator=(TextBuffer&& other) noexcept;
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+  ~TextBuffer();
+
+  // count units of unitBytes bytes each; units may lie within this buffer.
+  void AppendUnits(const void* units, std::size_t count, std::size_t unitBytes);
+  // Longer: filled with copies of the unit at fill; shorter: cut.
+  void ResizeUnits(std::size_t size, const void* fill, std::size_t unitBytes);
+  // Cuts to size units and ends them in a NUL unit; needs a buffer.
+  void SetSize(std::size_t size, std::size_t unitBytes);
+
+  unsigned char* bytes_ = nullptr;
+  std::size_t size_ = 0;      // in units
+  std::size_t capacity_ = 0;  // in units, the NUL's room included
+
+ private:
+  // A buffer with room for size units and the NUL that holds what this one
+  // does: this one when it has room, else a new one that Adopt makes this
+  // buffer's once nothing more is read from the old.
+  unsigned char* Room(std::size_t size, std::size_t unitBytes);
+  void Adopt(unsigned char* bytes);
+};
+
 // A text of Char on the heap that grows as it is appended to and always ends
-// in a NUL. Memory comes from new[]: in a lean program, the error box when
-// it runs out (lean_runtime/cxx_runtime_win.cc).
+// in a NUL.
 template <typename Char>
-class GrowingText {
+class GrowingText : private TextBuffer {
  public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
@@ -23,11 +54,8 @@ class GrowingText {
   GrowingText(const Char* text) { append(text); }  // NOLINT
   GrowingText(const Char* text, std::size_t length) { append(text, length); }
   GrowingText(std::size_t count, Char c) { resize(count, c); }
-  GrowingText(const GrowingText& other) { append(other); }
-  GrowingText(GrowingText&& other) noexcept
-      : text_(std::exchange(other.text_, nullptr)),
-        size_(std::exchange(other.size_, 0)),
-        capacity_(std::exchange(other.capacity_, 0)) {}
+  GrowingText(const GrowingText& other) : TextBuffer() { append(other); }
+  GrowingText(GrowingText&& other) noexcept = default;
   GrowingText& operator=(const GrowingText& other) {
     if (this != &other) {
       clear();
@@ -35,22 +63,15 @@ class GrowingText {
     }
     return *this;
   }
-  GrowingText& operator=(GrowingText&& other) noexcept {
-    if (this != &other) {
-      delete[] text_;
-      text_ = std::exchange(other.text_, nullptr);
-      size_ = std::exchange(other.size_, 0);
-      capacity_ = std::exchange(other.capacity_, 0);
-    }
-    return *this;
-  }
-  ~GrowingText() { delete[] text_; }
+  GrowingText& operator=(GrowingText&& other) noexcept = default;
+  ~GrowingText() = default;
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  // Writable up to size(); the NUL after it belongs to the text.
-  Char* data() { return text_ ? text_ : const_cast<Char*>(&EmptyText); }
-  const Char* data() const { return text_ ? text_ : &EmptyText; }
+  // Writable up to size(); the NUL after it belongs to the text. Not
+  // inline: one call is smaller than the test at every use.
+  Char* data();
+  const Char* data() const;
   const Char* c_str() const { return data(); }
   Char& operator[](std::size_t at) { return data()[at]; }
   const Char& operator[](std::size_t at) const { return data()[at]; }
@@ -71,25 +92,19 @@ class GrowingText {
     return *this;
   }
   void push_back(Char c) { append(&c, 1); }
-  void pop_back() { SetSize(size_ - 1); }
+  void pop_back() { SetSize(size_ - 1, sizeof(Char)); }
   void clear() {
-    if (text_) SetSize(0);
+    if (bytes_) SetSize(0, sizeof(Char));
   }
   // Longer: filled with c; shorter: cut.
-  void resize(std::size_t size, Char c = Char());
+  void resize(std::size_t size, Char c = Char()) {
+    ResizeUnits(size, &c, sizeof(Char));
+  }
 
   // The first c at or after from; npos when there is none.
-  std::size_t find(Char c, std::size_t from = 0) const {
-    for (std::size_t at = from; at < size_; ++at)
-      if (text_[at] == c) return at;
-    return npos;
-  }
+  std::size_t find(Char c, std::size_t from = 0) const;
   // The last c; npos when there is none.
-  std::size_t rfind(Char c) const {
-    for (std::size_t at = size_; at > 0; --at)
-      if (text_[at - 1] == c) return at - 1;
-    return npos;
-  }
+  std::size_t rfind(Char c) const;
   // At most count characters from at, which is at most size().
   GrowingText substr(std::size_t at, std::size_t count = npos) const {
     const std::size_t rest = size_ - at;
@@ -99,7 +114,7 @@ class GrowingText {
   friend bool operator==(const GrowingText& a, const GrowingText& b) {
     if (a.size_ != b.size_) return false;
     for (std::size_t at = 0; at < a.size_; ++at)
-      if (a.text_[at] != b.text_[at]) return false;
+      if (a[at] != b[at]) return false;
     return true;
   }
   friend bool operator!=(const GrowingText& a, const GrowingText& b) {
@@ -113,21 +128,8 @@ class GrowingText {
     return length;
   }
 
-  // A buffer with room for size characters and the NUL that holds this
-  // text: its own when that has room, else a new one that the caller makes
-  // its own (Adopt) once it no longer needs the old.
-  Char* Room(std::size_t size);
-  void Adopt(Char* text);
-  void SetSize(std::size_t size) {
-    size_ = size;
-    text_[size_] = Char();
-  }
-
   // data() of a text never grown; never written, for it holds nothing.
   static constexpr Char EmptyText = Char();
-  Char* text_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;  // characters, the NUL's room included
 };
 
 // Made once, in growing_text.cc.

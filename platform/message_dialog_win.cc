@@ -117,6 +117,12 @@ HWND AddControl(HWND dialog, const wchar_t* windowClass, const wchar_t* text,
   return control;
 }
 
+// units of a dialog, unit pixels for every perUnit of them, in pixels, to
+// the nearest as MulDiv gives it (none of them is negative).
+constexpr int InPixels(int units, int unit, int perUnit) {
+  return (units * unit + perUnit / 2) / perUnit;
+}
+
 // Sizes the dialog to its text, adds the controls and centres it on screen.
 void LayOut(HWND dialog, const DialogContent& content) {
   HFONT font = content.Font
@@ -131,9 +137,9 @@ void LayOut(HWND dialog, const DialogContent& content) {
                         52, &alphabet);
   const int unitX = (alphabet.cx / 26 + 1) / 2;
   const int unitY = metrics.tmHeight;
-  const int margin = MulDiv(MarginUnits, unitX, 4);
-  const int buttonWidth = MulDiv(ButtonWidthUnits, unitX, 4);
-  const int buttonHeight = MulDiv(ButtonHeightUnits, unitY, 8);
+  const int margin = InPixels(MarginUnits, unitX, 4);
+  const int buttonWidth = InPixels(ButtonWidthUnits, unitX, 4);
+  const int buttonHeight = InPixels(ButtonHeightUnits, unitY, 8);
 
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
   const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -144,9 +150,11 @@ void LayOut(HWND dialog, const DialogContent& content) {
       (text.right > buttonWidth ? text.right : buttonWidth) + 2 * margin;
   const int clientHeight = 3 * margin + text.bottom + buttonHeight;
 
-  OffsetRect(&text, margin, margin);
+  // DT_CALCRECT left the top left corner at 0, 0.
+  const RECT textPlace{margin, margin, margin + text.right,
+                       margin + text.bottom};
   AddControl(dialog, L"STATIC", content.Text.c_str(), SS_LEFT | SS_NOPREFIX,
-             TextControlId, text, font);
+             TextControlId, textPlace, font);
   const int buttonLeft = (clientWidth - buttonWidth) / 2;
   const int buttonTop = clientHeight - margin - buttonHeight;
   const RECT button{buttonLeft, buttonTop, buttonLeft + buttonWidth,
@@ -199,7 +207,7 @@ struct EmptyDialogTemplate {
 
 }  // namespace
 
-void ShowMessageDialog(const NarrowText& text, unsigned codePage,
+void ShowMessageDialog(const char* text, unsigned codePage,
                        const WideText& programPath) {
   // With the common controls 6 manifest, XP creates no button unless the
   // library has been loaded.

@@ -5,5 +5,5 @@
 
 // Shows text, given in codePage, captioned with the title of programPath
 // (the running program's), and returns when the user has closed it.
-void ShowMessageDialog(const NarrowText& text, unsigned codePage,
+void ShowMessageDialog(const char* text, unsigned codePage,
                        const WideText& programPath);

@@ -41,13 +41,12 @@ RegistryValueRead ReadValueInTwoSteps(ValueQuery query) {
   RegistryValueRead read;
   read.Found = query(read.Type, nullptr, read.Size);
   if (!read.Found || read.Size == 0) return read;
-  NarrowText data(read.Size, '\0');
+  read.Data.resize(read.Size);
   std::uint32_t size = read.Size;
-  read.Fetched = query(read.Type, &data[0], size);
+  read.Fetched = query(read.Type, read.Data.data(), size);
   // The value may have changed since the size was asked for; a fetch that
   // failed may report the size it would have needed.
-  data.resize(std::min(size, read.Size));
-  read.Data = std::move(data);
+  read.Data.resize(std::min(size, read.Size));
   return read;
 }
 
@@ -66,7 +65,7 @@ struct RegistryText {
 // The value's text: absent when it is absent or of size 0, whatever its
 // type; a failed fetch before a type that holds no text; otherwise the data
 // up to its first NUL, references between percent signs unexpanded.
-RegistryText DecodeValueText(const RegistryValueRead& read);
+RegistryText DecodeValueText(RegistryValueRead read);
 
 // Whether outcome ends the program in the error box.
 inline bool IsRegistryError(RegistryTextOutcome outcome) {
@@ -78,4 +77,4 @@ inline bool IsRegistryError(RegistryTextOutcome outcome) {
 // '<valueName>'" or "Invalid data type for '<valueName>'"; kept exactly.
 // "" for the others.
 NarrowText RegistryErrorMessage(RegistryTextOutcome outcome,
-                                const NarrowText& valueName);
+                                const char* valueName);

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecodeValueTextTest,
 struct MessageCase {
   const char* name;
   Outcome outcome;
-  std::string valueName;
+  const char* valueName;
   std::string message;
 };
 
@@ -113,7 +113,7 @@ class RegistryErrorMessageTest : public testing::TestWithParam<MessageCase> {};
 
 TEST_P(RegistryErrorMessageTest, IsTheBoxsMessageForFatalOutcomes) {
   const MessageCase& c = GetParam();
-  EXPECT_EQ(RegistryErrorMessage(c.outcome, ToGrowing(c.valueName)), c.message);
+  EXPECT_EQ(RegistryErrorMessage(c.outcome, c.valueName), c.message);
   EXPECT_EQ(IsRegistryError(c.outcome), !c.message.empty());
 }
 

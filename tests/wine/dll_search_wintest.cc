@@ -5,6 +5,7 @@
 // systems without SetDefaultDllDirectories.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 
 #include "platform/dialog_libraries.h"
@@ -76,7 +77,8 @@ void Plant(const std::wstring& folder) {
 // folder, and no name is taken off its list unnoticed.
 TEST(DialogLibraryListTest, IsWhatThePlantedCasesExpect) {
   std::set<std::wstring> listed;
-  for (const wchar_t* name : DialogLibraries) listed.insert(name);
+  for (const char* name : DialogLibraries)
+    listed.insert(std::wstring(name, name + std::strlen(name)));
   std::set<std::wstring> expected;
   for (const PlantedName& planted : PlantedNames)
     if (planted.onTheList) expected.insert(planted.name);
