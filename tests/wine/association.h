@@ -48,11 +48,49 @@ inline bool WriteCommand(const std::string& command) {
                          command + std::string(1, '\0'));
 }
 
+// The command key's DACL: empty (denied) or none at all (every right to
+// everyone); its owner may always set it.
+inline bool SetCommandKeyDacl(bool empty) {
+  const std::string path = std::string(MachineClassKey) + CommandSubkey;
+  HKEY opened = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, WRITE_DAC, &opened) !=
+      ERROR_SUCCESS)
+    return false;
+  const UniqueHkey key(opened);
+  SECURITY_DESCRIPTOR descriptor{};
+  ACL acl{};
+  return InitializeSecurityDescriptor(&descriptor,
+                                      SECURITY_DESCRIPTOR_REVISION) &&
+         InitializeAcl(&acl, sizeof acl, ACL_REVISION) &&
+         SetSecurityDescriptorDacl(&descriptor, TRUE, empty ? &acl : nullptr,
+                                   FALSE) &&
+         RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, &descriptor) ==
+             ERROR_SUCCESS;
+}
+
+// Gives a denied key back every right when it goes, so that the key can be
+// removed.
+class DeniedKeyRestorer {
+ public:
+  explicit DeniedKeyRestorer(bool denied) : denied_(denied) {}
+  DeniedKeyRestorer(const DeniedKeyRestorer&) = delete;
+  DeniedKeyRestorer& operator=(const DeniedKeyRestorer&) = delete;
+  ~DeniedKeyRestorer() {
+    if (denied_) SetCommandKeyDacl(false);
+  }
+
+ private:
+  const bool denied_;
+};
+
 // What a case of a table writes of the association before it runs.
-enum class Seed { Nothing, KeyOnly, Value, UserValueOnly };
+// DeniedValue: a value under a command key that grants no one anything
+// (an empty DACL); a DeniedKeyRestorer gives the rights back.
+enum class Seed { Nothing, KeyOnly, Value, UserValueOnly, DeniedValue };
 
 // Writes seed: nothing, the machine-wide command key alone, or a default
-// value of type and bytes under it (or under the per-user key alone).
+// value of type and bytes under it (or under the per-user key alone, or
+// under a denied key).
 inline bool SeedAssociation(Seed seed, DWORD type = REG_SZ,
                             const std::string& bytes = std::string()) {
   switch (seed) {
@@ -64,6 +102,9 @@ inline bool SeedAssociation(Seed seed, DWORD type = REG_SZ,
       return WriteCommandKey(HKEY_LOCAL_MACHINE, true, type, bytes);
     case Seed::UserValueOnly:
       return WriteCommandKey(HKEY_CURRENT_USER, true, type, bytes);
+    case Seed::DeniedValue:
+      return WriteCommandKey(HKEY_LOCAL_MACHINE, true, type, bytes) &&
+             SetCommandKeyDacl(true);
   }
   return false;
 }

@@ -138,45 +138,6 @@ std::string Literal(const std::string& text) {
                             "\\$&");
 }
 
-// The association a case writes before the launcher runs. Denied: a
-// command whose key grants no one anything (an empty DACL).
-enum class Registered { Nothing, KeyOnly, Command, Dword, Denied };
-
-// The command key's DACL: empty (denied) or none at all (every right to
-// everyone); its owner may always set it.
-bool SetCommandKeyDacl(bool empty) {
-  const std::string path = std::string(MachineClassKey) + CommandSubkey;
-  HKEY opened = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, WRITE_DAC, &opened) !=
-      ERROR_SUCCESS)
-    return false;
-  const UniqueHkey key(opened);
-  SECURITY_DESCRIPTOR descriptor{};
-  ACL acl{};
-  return InitializeSecurityDescriptor(&descriptor,
-                                      SECURITY_DESCRIPTOR_REVISION) &&
-         InitializeAcl(&acl, sizeof acl, ACL_REVISION) &&
-         SetSecurityDescriptorDacl(&descriptor, TRUE, empty ? &acl : nullptr,
-                                   FALSE) &&
-         RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, &descriptor) ==
-             ERROR_SUCCESS;
-}
-
-// Gives a denied key back every right when it goes, so that the key can be
-// removed.
-class DeniedKeyRestorer {
- public:
-  explicit DeniedKeyRestorer(bool denied) : denied_(denied) {}
-  DeniedKeyRestorer(const DeniedKeyRestorer&) = delete;
-  DeniedKeyRestorer& operator=(const DeniedKeyRestorer&) = delete;
-  ~DeniedKeyRestorer() {
-    if (denied_) SetCommandKeyDacl(false);
-  }
-
- private:
-  const bool denied_;
-};
-
 // FormatMessageA's text for code as a pattern, without its line break:
 // what the launcher's line is to carry, in this run's language.
 std::string SystemTextPattern(DWORD code) {
@@ -199,8 +160,11 @@ constexpr char StandInPlaceholder[] = "{stand-in}";
 
 struct DebuggerLineCase {
   const char* name;
-  Registered registered;
-  std::string command;  // StandInPlaceholder stands for the stand-in
+  Seed seed;
+  DWORD type;
+  // The value's bytes; a REG_SZ's the command, StandInPlaceholder standing
+  // for the stand-in, written with its closing NUL.
+  std::string value;
   Dialog dialog;
   DWORD exitCode;
   // The whole line as a pattern, after the placeholders are replaced.
@@ -214,37 +178,38 @@ const std::string AssociationLine =
     "\\\\command";
 
 const DebuggerLineCase DebuggerLineCases[] = {
-    {"AssociationMissing", Registered::Nothing, "", Dialog::LineAfter, 2,
+    {"AssociationMissing", Seed::Nothing, REG_NONE, "", Dialog::LineAfter, 2,
      AssociationLine +
          " is missing \\(error 2: {text 2}\\), the environment is not "
          "installed; the install notice was shown\n"},
     // On screen as if missing; the line tells it apart.
-    {"AssociationDenied", Registered::Denied, "", Dialog::LineAfter, 2,
+    {"AssociationDenied", Seed::DeniedValue, REG_SZ, "x", Dialog::LineAfter, 2,
      AssociationLine +
          " cannot be opened \\(error 5: {text 5}\\), the environment counts "
          "as not installed; the install notice was shown\n"},
-    {"KeyWithoutDefaultValue", Registered::KeyOnly, "", Dialog::None, 2,
+    {"KeyWithoutDefaultValue", Seed::KeyOnly, REG_NONE, "", Dialog::None, 2,
      AssociationLine + " names no program to start \\(\"\"\\); nothing was "
                        "started\n"},
-    {"BlankCommand", Registered::Command, "   ", Dialog::None, 2,
+    {"BlankCommand", Seed::Value, REG_SZ, "   ", Dialog::None, 2,
      AssociationLine + " names no program to start \\(\"   \"\\); nothing was "
                        "started\n"},
-    {"LineTooLong", Registered::Command, "{stand-in}", Dialog::None, 2,
+    {"LineTooLong", Seed::Value, REG_SZ, "{stand-in}", Dialog::None, 2,
      "start\\.exe: the command line is 40000 characters long, process "
      "creation takes fewer than 32767; nothing was started\n",
      LongLineLength},
     // Windows gives ERROR_PATH_NOT_FOUND for the missing folder, Wine
     // ERROR_FILE_NOT_FOUND.
-    {"FailedStart", Registered::Command, "\"C:\\no such folder\\env.exe\"",
+    {"FailedStart", Seed::Value, REG_SZ, "\"C:\\no such folder\\env.exe\"",
      Dialog::None, 2,
      "start\\.exe: the environment did not start \\(error (2: {text 2}|3: "
      "{text 3})\\): \"C:\\\\no such "
      "folder\\\\env\\.exe\" \"{course}\\\\main\\\\main\\.prj\" /NoTitle "
      "/NoMenu /NoStatus /NoTools /run\n"},
-    {"RegistryError", Registered::Dword, "", Dialog::LineBefore, 1,
+    {"RegistryError", Seed::Value, REG_DWORD, std::string("\x2A\0\0\0", 4),
+     Dialog::LineBefore, 1,
      "start\\.exe: Exception ERegistryException in module start\\.exe at "
      "[0-9A-F]{8}\\. Invalid data type for ''\\.\n"},
-    {"Started", Registered::Command, "{stand-in}", Dialog::None, 0,
+    {"Started", Seed::Value, REG_SZ, "{stand-in}", Dialog::None, 0,
      "start\\.exe: started {stand-in} \"{course}\\\\main\\\\main\\.prj\" "
      "/NoTitle /NoMenu /NoStatus /NoTools /run\n"},
 };
@@ -256,29 +221,12 @@ class DebuggerLineTest : public LauncherTest,
 TEST_P(DebuggerLineTest, WritesOneLineForTheOutcome) {
   const DebuggerLineCase& c = GetParam();
   const std::wstring folder = scratch_.Path() + L"\\Course";
-  std::string command =
-      Replaced(c.command, StandInPlaceholder, StandInCommand());
+  std::string value = Replaced(c.value, StandInPlaceholder, StandInCommand());
   if (c.lineLength)
-    command.resize(c.lineLength - ExpectedLine("", folder).size(), ' ');
-  const DeniedKeyRestorer restorer(c.registered == Registered::Denied);
-  switch (c.registered) {
-    case Registered::Nothing:
-      break;
-    case Registered::KeyOnly:
-      ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, false));
-      break;
-    case Registered::Command:
-      ASSERT_TRUE(WriteCommand(command));
-      break;
-    case Registered::Denied:
-      ASSERT_TRUE(WriteCommand("x"));
-      ASSERT_TRUE(SetCommandKeyDacl(true));
-      break;
-    case Registered::Dword:
-      ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, true, REG_DWORD,
-                                  std::string("\x2A\0\0\0", 4)));
-      break;
-  }
+    value.resize(c.lineLength - ExpectedLine("", folder).size(), ' ');
+  if (c.type == REG_SZ) value += '\0';
+  const DeniedKeyRestorer restorer(c.seed == Seed::DeniedValue);
+  ASSERT_TRUE(SeedAssociation(c.seed, c.type, value));
   DoNotWait();
 
   Debugger debugger(LayOutCourse(folder), scratch_.Path(), ExitTimeoutMs);
