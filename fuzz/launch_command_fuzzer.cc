@@ -11,6 +11,7 @@
 #include <string>
 
 #include "launcher/launch_command.h"
+#include "tests/support/growing_text_std.h"
 
 namespace {
 
@@ -20,16 +21,6 @@ void Check(bool holds) {
 
 bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
-}
-
-template <typename Char>
-std::basic_string<Char> Std(const GrowingText<Char>& text) {
-  return std::basic_string<Char>(text.data(), text.size());
-}
-
-template <typename Char>
-GrowingText<Char> Growing(const std::basic_string<Char>& text) {
-  return GrowingText<Char>(text.data(), text.size());
 }
 
 // ASCII is spelled exactly, anything else as '?'.
@@ -53,8 +44,8 @@ std::wstring ConsumeWide(FuzzedDataProvider& input) {
 
 void CheckAnsiFolder(FuzzedDataProvider& input) {
   const std::wstring path = ConsumeWide(input);
-  const WideText shortForm = Growing(ConsumeWide(input));
-  const std::wstring folder = Std(LauncherFolder(Growing(path)));
+  const WideText shortForm = ToGrowing(ConsumeWide(input));
+  const std::wstring folder = ToStd(LauncherFolder(ToGrowing(path)));
   if (path.find(L'\\') == std::wstring::npos) {
     Check(folder.empty());
   } else {
@@ -64,15 +55,15 @@ void CheckAnsiFolder(FuzzedDataProvider& input) {
   }
   int shortFormsAsked = 0;
   const auto shortPathOf = [&](const WideText& asked) -> const WideText& {
-    Check(Std(asked) == folder);
+    Check(ToStd(asked) == folder);
     ++shortFormsAsked;
     return shortForm;
   };
 
   const NarrowText spelled =
-      AnsiLauncherFolder(Growing(path), SpellAsAscii, shortPathOf);
+      AnsiLauncherFolder(ToGrowing(path), SpellAsAscii, shortPathOf);
 
-  const AnsiSpelling own = SpellAsAscii(Growing(folder));
+  const AnsiSpelling own = SpellAsAscii(ToGrowing(folder));
   const AnsiSpelling viaShort = SpellAsAscii(shortForm);
   Check(shortFormsAsked == (own.Exact ? 0 : 1));
   if (own.Exact || shortForm.empty() || !viaShort.Exact)
@@ -88,13 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data,
   FuzzedDataProvider input(data, size);
   CheckAnsiFolder(input);
   const std::string command = input.ConsumeRandomLengthString();
-  Check(NamesNoProgram(Growing(command)) ==
+  Check(NamesNoProgram(ToGrowing(command)) ==
         (command.find_first_not_of(" \t") == std::string::npos));
   std::string folder = input.ConsumeRemainingBytesAsString();
   if (!folder.empty()) folder.back() = '\\';
 
   const std::string line =
-      Std(ComposeCommandLineInFolder(Growing(command), Growing(folder)));
+      ToStd(ComposeCommandLineInFolder(ToGrowing(command), ToGrowing(folder)));
   const std::string tail =
       "main\\main.prj\" /NoTitle /NoMenu /NoStatus /NoTools /run";
   Check(line.size() == command.size() + 2 + folder.size() + tail.size());

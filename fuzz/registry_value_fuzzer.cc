@@ -10,6 +10,7 @@
 
 #include "platform/registry_value.h"
 #include "tests/support/fake_registry_value.h"
+#include "tests/support/growing_text_std.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data,
     Check(read.Outcome == RegistryTextOutcome::Text);
     Check(read.Text.find('\0') == NarrowText::npos);
     const std::string text = value.Data.substr(0, value.Data.find('\0'));
-    Check(read.Text == NarrowText(text.data(), text.size()));
+    Check(read.Text == ToGrowing(text));
   }
   return 0;
 }

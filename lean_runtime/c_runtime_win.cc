@@ -8,7 +8,8 @@
 extern "C" {
 
 // GCC calls memcpy, memmove, memset and memcmp itself, freestanding or not.
-// Its copies of a large object, and char_traits::copy.
+// Its copies of a large object, TextBuffer's copies (platform/growing_text.h),
+// and char_traits::copy.
 void* memcpy(void* target, const void* source, std::size_t count) {
   auto* to = static_cast<unsigned char*>(target);
   const auto* from = static_cast<const unsigned char*>(source);
@@ -28,7 +29,8 @@ void* memmove(void* target, const void* source, std::size_t count) {
   return target;
 }
 
-// Its zeroing of a large object ({}), and char_traits::assign.
+// Its zeroing of a large object ({}), TextBuffer's closing NUL, and
+// char_traits::assign.
 void* memset(void* target, int value, std::size_t count) {
   auto* to = static_cast<unsigned char*>(target);
   while (count--) *to++ = static_cast<unsigned char>(value);
@@ -53,6 +55,7 @@ void* memchr(const void* text, int value, std::size_t count) {
   return nullptr;
 }
 
+// GCC's own for a loop that counts up to a NUL (GrowingText's Length), and
 // char_traits<char>::length, for a string made from a C string.
 std::size_t strlen(const char* text) {
   std::size_t length = 0;

@@ -9,6 +9,7 @@
 #include "lean_runtime/lean_program.h"
 #include "platform/error_report_win.h"
 #include "platform/win_handles.h"
+#include "tests/wine/probe_support_win.h"
 
 // Delay-loaded: the import libraries dlltool makes from
 // delay_load_imports.def and delay_load_absent.def.
@@ -72,35 +73,14 @@ DWORD WINAPI CallThirdWhenSet(void* start) {
 // Two first calls at once: while the one loads the dialogs' libraries, the
 // other finds the DLL not loaded yet too and loads it as well.
 void ResolveOnTwoThreads() {
-  const UniqueHandle start(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  const UniqueHandle first(
-      CreateThread(nullptr, 0, CallThirdWhenSet, start.get(), 0, nullptr));
-  const UniqueHandle second(
-      CreateThread(nullptr, 0, CallThirdWhenSet, start.get(), 0, nullptr));
-  Sleep(200);
-  SetEvent(start.get());
-  for (const UniqueHandle* thread : {&first, &second}) {
+  const ThreadsAtOnce threads = StartTwoThreadsAtOnce(CallThirdWhenSet);
+  for (const UniqueHandle* thread : {&threads.First, &threads.Second}) {
     DWORD result = 0;
     WaitForSingleObject(thread->get(), INFINITE);
     GetExitCodeThread(thread->get(), &result);
     Check(result == 3, ExitCodeWrongFunction);
   }
   CheckLoadedOnce();
-}
-
-// Whether the command line ends in " " mode; no C library to search it.
-bool Asks(const wchar_t* mode) {
-  const wchar_t* line = GetCommandLineW();
-  std::size_t lineLength = 0;
-  std::size_t modeLength = 0;
-  while (line[lineLength]) ++lineLength;
-  while (mode[modeLength]) ++modeLength;
-  if (lineLength < modeLength + 1) return false;
-  const wchar_t* tail = line + lineLength - modeLength;
-  if (tail[-1] != L' ') return false;
-  for (std::size_t at = 0; at < modeLength; ++at)
-    if (tail[at] != mode[at]) return false;
-  return true;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/dll_search.h"
 #include "platform/error_report_win.h"
 #include "platform/win_handles.h"
+#include "tests/wine/probe_support_win.h"
 
 namespace {
 
@@ -104,13 +105,9 @@ DWORD WINAPI FaultWhenSet(void* start) {
 
 // Two threads fault as nearly at once as they can be made to.
 void FaultOnTwoThreads() {
-  const UniqueHandle start(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  const UniqueHandle first(
-      CreateThread(nullptr, 0, FaultWhenSet, start.get(), 0, nullptr));
-  const UniqueHandle second(
-      CreateThread(nullptr, 0, FaultWhenSet, start.get(), 0, nullptr));
-  Sleep(200);
-  SetEvent(start.get());
+  // Held until a report ends the process.
+  const ThreadsAtOnce threads = StartTwoThreadsAtOnce(FaultWhenSet);
+  static_cast<void>(threads);
   for (;;) Sleep(INFINITE);
 }
 
@@ -122,21 +119,6 @@ __attribute__((noinline)) int Overflow(int depth) {
   volatile char frame[1024];
   frame[0] = static_cast<char>(depth);
   return (deeper ? Overflow(depth + 1) : 0) + frame[0];
-}
-
-// Whether the command line ends in " " mode; no C library to search it.
-bool Asks(const wchar_t* mode) {
-  const wchar_t* line = GetCommandLineW();
-  std::size_t lineLength = 0;
-  std::size_t modeLength = 0;
-  while (line[lineLength]) ++lineLength;
-  while (mode[modeLength]) ++modeLength;
-  if (lineLength < modeLength + 1) return false;
-  const wchar_t* tail = line + lineLength - modeLength;
-  if (tail[-1] != L' ') return false;
-  for (std::size_t at = 0; at < modeLength; ++at)
-    if (tail[at] != mode[at]) return false;
-  return true;
 }
 
 }  // namespace
