@@ -1,11 +1,11 @@
 // Ends in the error box the ways start.exe can besides the registry error,
 // for the tests to read the box: built and linked as start.exe is, with
 // its error report, its replacements of the C++ library's helpers and its
-// delay loads through the same hook.
+// delay loads through the same helper.
 //   error_report_probe MODE
 // MODE: fault-in-library | fault-at-null | out-of-memory |
-//       fault-out-of-memory | range-check | fault-in-report |
-//       faults-on-two-threads | stack-overflow
+//       fault-out-of-memory | range-check | text-past-any-heap |
+//       fault-in-report | faults-on-two-threads | stack-overflow
 #include <windows.h>
 
 #include <array>
@@ -14,6 +14,7 @@
 #include "lean_runtime/lean_program.h"
 #include "platform/dll_search.h"
 #include "platform/error_report_win.h"
+#include "platform/growing_text.h"
 #include "platform/win_handles.h"
 #include "tests/wine/probe_support_win.h"
 
@@ -84,6 +85,14 @@ void RunOutOfMemory() {
   static_cast<void>(memory);
 }
 
+// A text asked to grow past what any heap holds: the room it asks for must
+// be all of memory, never a count of bytes that wrapped around to a small
+// one (this one's, doubled, would be 2 bytes).
+void GrowATextPastAnyHeap() {
+  WideText text(L"x");
+  text.resize(WideText::npos / 2 + 1);
+}
+
 void FailARangeCheck() {
   const std::array<char, 1> one{};
   volatile std::size_t past = 5;
@@ -134,6 +143,7 @@ LEAN_PROGRAM_ENTRY StartLauncher() {
     FaultAtNull();
   }
   if (Asks(L"range-check")) FailARangeCheck();
+  if (Asks(L"text-past-any-heap")) GrowATextPastAnyHeap();
   if (Asks(L"fault-in-report")) FaultInTheReport();
   if (Asks(L"faults-on-two-threads")) FaultOnTwoThreads();
   if (Asks(L"stack-overflow")) Overflow(0);

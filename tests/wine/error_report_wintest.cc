@@ -89,6 +89,9 @@ const BoxCase BoxCases[] = {
      L"00000000", L"External exception C0000005"},
     {"FailedBoundsCheck", L"range-check", L"ERangeError", Probe, nullptr,
      L"Range check error"},
+    // A size whose room cannot be counted is memory that cannot be had.
+    {"TextPastAnyHeap", L"text-past-any-heap", L"EOutOfMemory", Probe, nullptr,
+     L"Out of memory"},
     // The box of one of them; the other thread waits for the process to end.
     {"FaultsOnTwoThreads", L"faults-on-two-threads", L"EExternalException",
      Probe, L"00000000", L"External exception C0000005"},
