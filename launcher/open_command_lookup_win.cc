@@ -1,5 +1,7 @@
 #include "launcher/open_command_lookup_win.h"
 
+#include <utility>
+
 #include "launcher/environment_contract.h"
 #include "platform/error_report_win.h"
 #include "platform/registry_win.h"

@@ -7,12 +7,11 @@
 #pragma once
 
 #include <cstddef>
-#include <utility>
 
 // What a GrowingText holds, whatever the width of its characters, so that
 // the code that grows, fills and frees one is in a program once. Memory
-// comes from new[]: in a lean program, the error box when it runs
-// out (lean_runtime/cxx_runtime_win.cc).
+// comes from new[]: in a lean program, the error box when it runs out
+// (lean_runtime/cxx_runtime_win.cc).
 class TextBuffer {
  protected:
   TextBuffer() = default;

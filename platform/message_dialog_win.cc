@@ -117,8 +117,8 @@ HWND AddControl(HWND dialog, const wchar_t* windowClass, const wchar_t* text,
   return control;
 }
 
-// units of a dialog, unit pixels for every perUnit of them, in pixels, to
-// the nearest as MulDiv gives it (none of them is negative).
+// units dialog units in pixels, where perUnit of them make unit pixels;
+// rounded to the nearest as MulDiv rounds (none of these is negative).
 constexpr int InPixels(int units, int unit, int perUnit) {
   return (units * unit + perUnit / 2) / perUnit;
 }

@@ -1,5 +1,7 @@
 #include "platform/registry_value.h"
 
+#include <utility>
+
 RegistryText DecodeValueText(RegistryValueRead read) {
   if (!read.Found || read.Size == 0) return {};
   if (!read.Fetched) return {RegistryTextOutcome::FetchFailed, NarrowText()};
