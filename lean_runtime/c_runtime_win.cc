@@ -8,8 +8,7 @@
 extern "C" {
 
 // GCC calls memcpy, memmove, memset and memcmp itself, freestanding or not.
-// Its copies of a large object, TextBuffer's copies (platform/growing_text.h),
-// and char_traits::copy.
+// Its copies of a large object, and TextBuffer's (platform/growing_text.h).
 void* memcpy(void* target, const void* source, std::size_t count) {
   auto* to = static_cast<unsigned char*>(target);
   const auto* from = static_cast<const unsigned char*>(source);
@@ -17,7 +16,7 @@ void* memcpy(void* target, const void* source, std::size_t count) {
   return target;
 }
 
-// char_traits::move, for an insertion into a string.
+// Its moves of bytes that may overlap.
 void* memmove(void* target, const void* source, std::size_t count) {
   auto* to = static_cast<unsigned char*>(target);
   const auto* from = static_cast<const unsigned char*>(source);
@@ -29,15 +28,14 @@ void* memmove(void* target, const void* source, std::size_t count) {
   return target;
 }
 
-// Its zeroing of a large object ({}), TextBuffer's closing NUL, and
-// char_traits::assign.
+// Its zeroing of a large object ({}), and TextBuffer's closing NUL.
 void* memset(void* target, int value, std::size_t count) {
   auto* to = static_cast<unsigned char*>(target);
   while (count--) *to++ = static_cast<unsigned char>(value);
   return target;
 }
 
-// char_traits::compare: == and compare of strings.
+// Its comparisons of blocks of bytes.
 int memcmp(const void* first, const void* second, std::size_t count) {
   const auto* a = static_cast<const unsigned char*>(first);
   const auto* b = static_cast<const unsigned char*>(second);
@@ -46,25 +44,8 @@ int memcmp(const void* first, const void* second, std::size_t count) {
   return 0;
 }
 
-// char_traits<char>::find.
-void* memchr(const void* text, int value, std::size_t count) {
-  const auto* at = static_cast<const unsigned char*>(text);
-  for (; count; --count, ++at)
-    if (*at == static_cast<unsigned char>(value))
-      return const_cast<unsigned char*>(at);
-  return nullptr;
-}
-
-// GCC's own for a loop that counts up to a NUL (GrowingText's Length), and
-// char_traits<char>::length, for a string made from a C string.
+// GCC's own for a loop that counts up to a NUL (GrowingText's Length).
 std::size_t strlen(const char* text) {
-  std::size_t length = 0;
-  while (text[length]) ++length;
-  return length;
-}
-
-// char_traits<wchar_t>::length, the same for std::wstring.
-std::size_t wcslen(const wchar_t* text) {
   std::size_t length = 0;
   while (text[length]) ++length;
   return length;
