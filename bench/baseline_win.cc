@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include "bench/start_and_wait.h"
-#include "environment/program_arguments.h"
 #include "lean_runtime/lean_program.h"
+#include "tests/support/program_arguments.h"
 
-LEAN_PROGRAM_ENTRY StartLauncher() {
+LEAN_PROGRAM_ENTRY LeanProgramStart() {
   char* line = GetCommandLineA();
   // CreateProcessA may write to the line, so it gets our own copy's tail.
   line += ArgumentsAfterProgram(line) - line;

@@ -52,4 +52,4 @@ int Launch() {
 
 }  // namespace
 
-LEAN_PROGRAM_ENTRY StartLauncher() { ExitProcess(static_cast<UINT>(Launch())); }
+LEAN_PROGRAM_ENTRY LeanProgramStart() { ExitProcess(static_cast<UINT>(Launch())); }

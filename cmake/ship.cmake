@@ -3,7 +3,8 @@
 # and the checks of all that. Included from the Windows half of the build.
 
 # The posix-thread runtime would link winpthreads in: imports XP lacks,
-# thread control the launcher never uses, and a licence notice to carry.
+# thread control the launcher never uses (its one other thread comes from
+# CreateThread), and a licence notice to carry.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -v
                 ERROR_VARIABLE compiler_version OUTPUT_QUIET)
 if(NOT compiler_version MATCHES "Thread model: win32")
@@ -17,13 +18,6 @@ if(NOT CMAKE_BUILD_TYPE)
       "Build type; the Windows build defaults to MinSizeRel" FORCE)
 endif()
 string(APPEND CMAKE_CXX_FLAGS_MINSIZEREL " -ffunction-sections -fdata-sections")
-# Nothing unwinds through the launcher, so it carries no unwind tables
-# (.eh_frame); the benchmark's yardsticks are built the same way.
-string(APPEND CMAKE_CXX_FLAGS " -fno-asynchronous-unwind-tables")
-# Memory comes from the process heap (malloc's or the lean runtime's
-# operator new), 8-byte aligned in a 32-bit process: so that the compiler
-# counts on no more, and asks for an aligned new where a type needs more.
-string(APPEND CMAKE_CXX_FLAGS " -faligned-new=8")
 # Data aligned as its type needs, not to 32 bytes for vector loads that
 # nothing here makes: a string's padding would take room in the image.
 string(APPEND CMAKE_CXX_FLAGS " -malign-data=abi")

@@ -22,12 +22,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "environment/program_arguments.h"
 #include "launcher/environment_contract.h"
 #include "platform/ansi_text_win.h"
 #include "platform/kernel32_function_win.h"
 #include "platform/module_path_win.h"
 #include "platform/win_handles.h"
+#include "tests/support/program_arguments.h"
 
 namespace {
 

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data,
   if (!folder.empty()) folder.back() = '\\';
 
   const std::string line =
-      ToStd(ComposeCommandLineInFolder(ToGrowing(command), ToGrowing(folder)));
+      ToStd(ComposeCommandLine(ToGrowing(command), ToGrowing(folder)));
   const std::string tail =
       "main\\main.prj\" /NoTitle /NoMenu /NoStatus /NoTools /run";
   Check(line.size() == command.size() + 2 + folder.size() + tail.size());

@@ -1,15 +1,15 @@
-// Any value, changed or not between the size query and the fetch, read in
-// two steps: the outcome and the error box's message are the ones worked out
-// here from the value alone, the text never holds a NUL, and no read goes
-// past what the fetch returned.
+// Any default value, as the two queries of it may return it: the command
+// and the error box's message are the ones worked out here from the value
+// alone, the command never holds a NUL, and no read goes past what the
+// fetch returned.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
-#include <functional>
+#include <cstring>
 #include <string>
 
-#include "platform/registry_value.h"
-#include "tests/support/fake_registry_value.h"
+#include "launcher/open_command_lookup.h"
+#include "tests/support/fake_registry_key.h"
 #include "tests/support/growing_text_std.h"
 
 namespace {
@@ -18,15 +18,18 @@ void Check(bool holds) {
   if (!holds) std::abort();
 }
 
+constexpr std::uint32_t ExistenceTest = 0x20009;
+constexpr std::uint32_t QwordType = 11;  // the registry's highest
+
 std::uint32_t AnyType(FuzzedDataProvider& input) {
   // Mostly the registry's own types, text types among them.
-  return input.ConsumeBool() ? input.ConsumeIntegralInRange<std::uint32_t>(
-                                   RegistryTypeNone, RegistryTypeQword)
-                             : input.ConsumeIntegral<std::uint32_t>();
+  return input.ConsumeBool()
+             ? input.ConsumeIntegralInRange<std::uint32_t>(0, QwordType)
+             : input.ConsumeIntegral<std::uint32_t>();
 }
 
-bool HoldsText(std::uint32_t type) {
-  return type == RegistryTypeString || type == RegistryTypeExpandString;
+long AnyCode(FuzzedDataProvider& input) {
+  return input.ConsumeBool() ? RegistrySuccess : input.ConsumeIntegral<long>();
 }
 
 }  // namespace
@@ -34,40 +37,32 @@ bool HoldsText(std::uint32_t type) {
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data,
                                       std::size_t size) {
   FuzzedDataProvider input(data, size);
-  FakeRegistryValue value;
-  value.Exists = input.ConsumeBool();
+  FakeRegistry& registry = TheFakeRegistry();
+  registry = FakeRegistry();
+  registry.GrantedAtFirst = registry.GrantedAfter = {ExistenceTest};
+  RegistryValueRead& value = registry.Value;
+  value.SizeQuery = AnyCode(input);
   value.Type = AnyType(input);
-  value.Data = input.ConsumeRandomLengthString();
-  if (input.ConsumeBool()) value.ExistsAtFetch = input.ConsumeBool();
-  if (input.ConsumeBool()) value.TypeAtFetch = AnyType(input);
-  if (input.ConsumeBool())
-    value.DataAtFetch = input.ConsumeRemainingBytesAsString();
-  const bool asked = value.Exists && !value.Data.empty();
-  const std::size_t askedSize = value.Data.size();
+  value.DataQuery = AnyCode(input);
+  const std::string bytes = input.ConsumeRemainingBytesAsString();
+  value.Size = static_cast<std::uint32_t>(bytes.size());
+  value.Data = ToGrowing(bytes);
 
-  const RegistryText read =
-      DecodeValueText(ReadValueInTwoSteps(std::ref(value)));
-  const NarrowText error = RegistryErrorMessage(read.Outcome, "");
-  Check(error.empty() == !IsRegistryError(read.Outcome));
-  if (read.Outcome != RegistryTextOutcome::Text) Check(read.Text.empty());
-
-  if (!asked) {
-    Check(read.Outcome == RegistryTextOutcome::Absent && value.Queries == 1);
-    return 0;
-  }
-  Check(value.Queries == 2);
-  // value now holds what the fetch saw.
-  if (!value.Exists || value.Data.size() > askedSize) {
-    Check(read.Outcome == RegistryTextOutcome::FetchFailed);
-    Check(error == "Failed to get data for ''");
-  } else if (!HoldsText(value.Type)) {
-    Check(read.Outcome == RegistryTextOutcome::NotText);
-    Check(error == "Invalid data type for ''");
+  const OpenCommandLookup lookup = ReadOpenCommand();
+  Check(lookup.KeyFound && registry.KeysHeld == 0);
+  if (lookup.RegistryError) Check(lookup.Command.empty());
+  if (value.SizeQuery != RegistrySuccess || bytes.empty()) {
+    Check(!lookup.RegistryError && lookup.Command.empty());
+  } else if (value.DataQuery != RegistrySuccess) {
+    Check(std::strcmp(lookup.RegistryError, "Failed to get data for ''") == 0);
+    Check(lookup.RegistryErrorCode == value.DataQuery);
+  } else if (value.Type != 1 && value.Type != 2) {
+    Check(std::strcmp(lookup.RegistryError, "Invalid data type for ''") == 0);
+    Check(lookup.RegistryErrorCode == RegistrySuccess);
   } else {
-    Check(read.Outcome == RegistryTextOutcome::Text);
-    Check(read.Text.find('\0') == NarrowText::npos);
-    const std::string text = value.Data.substr(0, value.Data.find('\0'));
-    Check(read.Text == ToGrowing(text));
+    Check(!lookup.RegistryError);
+    Check(lookup.Command.find('\0') == NarrowText::npos);
+    Check(lookup.Command == ToGrowing(bytes.substr(0, bytes.find('\0'))));
   }
   return 0;
 }

@@ -15,8 +15,8 @@ bool NamesNoProgram(const NarrowText& registeredCommand) {
   return true;
 }
 
-NarrowText ComposeCommandLineInFolder(const NarrowText& registeredCommand,
-                                      const NarrowText& launcherFolder) {
+NarrowText ComposeCommandLine(const NarrowText& registeredCommand,
+                              const NarrowText& launcherFolder) {
   NarrowText line = registeredCommand;
   line += " \"";
   line += launcherFolder;

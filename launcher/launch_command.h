@@ -40,5 +40,5 @@ bool NamesNoProgram(const NarrowText& registeredCommand);
 // registeredCommand verbatim, a blank, the quoted project path in
 // launcherFolder (which ends in a backslash or is ""), then LaunchSwitches.
 // Nothing is trimmed, expanded or escaped.
-NarrowText ComposeCommandLineInFolder(const NarrowText& registeredCommand,
-                                      const NarrowText& launcherFolder);
+NarrowText ComposeCommandLine(const NarrowText& registeredCommand,
+                              const NarrowText& launcherFolder);

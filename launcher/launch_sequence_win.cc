@@ -3,10 +3,10 @@
 
 #include <climits>
 
+#include "launcher/debugger_messages.h"
 #include "launcher/install_notice.h"
 #include "launcher/launch_command.h"
-#include "launcher/launch_sequence.h"
-#include "launcher/open_command_lookup_win.h"
+#include "launcher/open_command_lookup.h"
 #include "lean_runtime/lean_program.h"
 #include "platform/ansi_text_win.h"
 #include "platform/debugger_output_win.h"
@@ -49,7 +49,8 @@ NarrowText ReasonOf(DWORD code) {
   return ErrorReason(code, NarrowText(text, length));
 }
 
-void Tell(const NarrowText& programName, const NarrowText& message) {
+void WriteDebuggerLine(const NarrowText& programName,
+                       const NarrowText& message) {
   TellDebugger(programName.c_str(), message.c_str());
 }
 
@@ -72,7 +73,7 @@ unsigned long RunAndWait(const NarrowText& commandLine,
       return GetLastError();
   }
   const ProcessHandles environment(started);
-  Tell(programName, StartedMessage(commandLine));
+  WriteDebuggerLine(programName, StartedMessage(commandLine));
   WaitForSingleObject(environment.Process.get(), INFINITE);
   return ERROR_SUCCESS;
 }
@@ -85,34 +86,40 @@ int RunLauncher() {
   const WideText programPath = OwnProgramPath();
   const NarrowText programName = SpellInAnsi(FileNameOf(programPath)).Text;
   const OpenCommandLookup lookup = ReadOpenCommand();
+  if (lookup.RegistryError)
+    ReportError(RegistryErrorClass, lookup.RegistryError,
+                ReasonOf(static_cast<DWORD>(lookup.RegistryErrorCode)).c_str());
   if (!lookup.KeyFound) {
     ShowMessageDialog(InstallNotice, InstallNoticeCodePage, programPath);
-    Tell(programName, AssociationMissingMessage(lookup.OpenError,
+    WriteDebuggerLine(programName,
+                      AssociationMissingMessage(lookup.OpenError,
                                                 ReasonOf(lookup.OpenError)));
   }
   // Without a program in front, the quoted project path would be taken as
   // the program to run.
   if (NamesNoProgram(lookup.Command)) {
     if (lookup.KeyFound)
-      Tell(programName, UnusableCommandMessage(lookup.Command));
+      WriteDebuggerLine(programName, UnusableCommandMessage(lookup.Command));
     return ExitCodeNotStarted;
   }
-  const NarrowText commandLine = ComposeCommandLineInFolder(
+  const NarrowText commandLine = ComposeCommandLine(
       lookup.Command,
       AnsiLauncherFolder(programPath, SpellInAnsi, ShortPathOf));
   // A line whose length cannot be counted may be any length.
   const int length = CommandLineLength(commandLine);
   if (length <= 0) {
-    Tell(programName, UncountableLineMessage());
+    WriteDebuggerLine(programName, UncountableLineMessage());
     return ExitCodeNotStarted;
   }
   if (length >= CommandLineLimit) {
-    Tell(programName, LineTooLongMessage(length, CommandLineLimit));
+    WriteDebuggerLine(programName,
+                      LineTooLongMessage(length, CommandLineLimit));
     return ExitCodeNotStarted;
   }
   const unsigned long startError = RunAndWait(commandLine, programName);
   if (startError == ERROR_SUCCESS) return ExitCodeEnvironmentEnded;
-  Tell(programName, FailedStartMessage(ReasonOf(startError), commandLine));
+  WriteDebuggerLine(programName,
+                    FailedStartMessage(ReasonOf(startError), commandLine));
   return ExitCodeNotStarted;
 }
 
@@ -122,7 +129,7 @@ int RunLauncher() {
 // reads no arguments, has nothing to construct before it runs (the link map
 // check sees to that) and nothing to clean up after. It leaves as the error
 // box does, through ExitProcess.
-LEAN_PROGRAM_ENTRY StartLauncher() {
+LEAN_PROGRAM_ENTRY LeanProgramStart() {
   // Before anything is loaded on demand, the dialogs' libraries included.
   ProtectDllSearch();
   ReportFaultsInTheErrorBox();

@@ -1,11 +1,7 @@
 // Finds the environment through the machine-wide file-type association.
 #pragma once
 
-#include <utility>
-
 #include "platform/growing_text.h"
-#include "platform/registry_access.h"
-#include "platform/registry_value.h"
 
 struct OpenCommandLookup {
   bool KeyFound = false;  // OpenCommandKey opened for the existence test
@@ -13,31 +9,21 @@ struct OpenCommandLookup {
   // a missing key, ERROR_ACCESS_DENIED for one whose rights are refused; 0
   // when the key was found.
   long OpenError = 0;
-  // Its default value's text. "" when the key is missing, when it passed the
-  // existence test but opened for reading with none of the rights tried,
-  // and when it has no default value or one of size 0.
+  // Its default value's text up to the first NUL, references between
+  // percent signs unexpanded. "" when the key is missing, when it passed
+  // the existence test but opened for reading with none of the rights
+  // tried, when it has no default value or one of size 0, and when
+  // RegistryError is set.
   NarrowText Command;
+  // When the value ends the program in the error box (RegistryErrorClass):
+  // the box's message, kept exactly; null otherwise.
+  const char* RegistryError = nullptr;
+  // With it, the system's code of the query of the data: its failure, or
+  // ERROR_SUCCESS for a value that holds no text.
+  long RegistryErrorCode = 0;
 };
 
-// What the lookup's steps read, before a fatal outcome is reported.
-struct OpenCommandRead {
-  bool KeyFound = false;
-  RegistryText Value;
-};
-
-// The lookup's steps: the existence test, then the key opened for reading,
-// its default value read and the key closed. open(rights) opens
-// OpenCommandKey under HKEY_LOCAL_MACHINE as OpenKeyForReading expects;
-// readDefault(key) reads the default value of what open returned, also when
-// that tests false.
-template <typename OpenKey, typename ReadDefaultValue>
-OpenCommandRead LookUpOpenCommand(OpenKey open, ReadDefaultValue readDefault) {
-  OpenCommandRead read;
-  if (!KeyOpensForExistenceTest(open)) return read;
-  read.KeyFound = true;
-  // Whether this open succeeds is not examined: a key that will not open
-  // reads as no value.
-  const auto key = OpenKeyForReading(open);
-  read.Value = readDefault(key);
-  return read;
-}
+// Reads the open command of OpenCommandKey under HKEY_LOCAL_MACHINE, only
+// ever with read rights, in the kept order: a key that will not open for
+// the existence test, whatever the reason, counts as missing.
+OpenCommandLookup ReadOpenCommand();

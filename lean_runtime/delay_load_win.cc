@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <delayimp.h>
 
-#include "lean_runtime/delay_load.h"
+#include "lean_runtime/program_hooks.h"
 
 // The image's own start, defined by the linker.
 extern "C" IMAGE_DOS_HEADER imageBase __asm__("___ImageBase");
@@ -21,7 +21,8 @@ constexpr DWORD DescriptorAttributes = dlattrRva;
 // ends the program in the error box with the code (C06D007E for the DLL,
 // C06D007F for a function), which says what was missing. A handler that
 // continues may leave an address in pfnCur for the call to go on to.
-[[gnu::noinline]] FARPROC Fail(DWORD error, DelayLoadInfo& info) {
+[[gnu::noinline]] FARPROC RaiseDelayLoadFailure(DWORD error,
+                                                DelayLoadInfo& info) {
   info.cb = sizeof info;
   info.dwLastError = GetLastError();
   const ULONG_PTR argument = reinterpret_cast<ULONG_PTR>(&info);
@@ -46,7 +47,7 @@ extern "C" FARPROC WINAPI DelayLoadHelper(PCImgDelayDescr descriptor,
   info.ppfn = slot;
   info.szDll = image + descriptor->rvaDLLName;
   if (descriptor->grAttrs != DescriptorAttributes)
-    return Fail(ERROR_INVALID_PARAMETER, info);
+    return RaiseDelayLoadFailure(ERROR_INVALID_PARAMETER, info);
 
   // The slot's place in the address table is its name's in the name table.
   const auto* const addresses =
@@ -70,7 +71,7 @@ extern "C" FARPROC WINAPI DelayLoadHelper(PCImgDelayDescr descriptor,
     // windowing libraries come from where they came from with it; the
     // program has narrowed that search first (ProtectDllSearch).
     library = LoadLibraryA(info.szDll);
-    if (!library) return Fail(ERROR_MOD_NOT_FOUND, info);
+    if (!library) return RaiseDelayLoadFailure(ERROR_MOD_NOT_FOUND, info);
     // Another thread's load got the same handle: one reference is enough.
     if (InterlockedExchange(module, reinterpret_cast<LONG>(library)) ==
         reinterpret_cast<LONG>(library))
@@ -81,7 +82,7 @@ extern "C" FARPROC WINAPI DelayLoadHelper(PCImgDelayDescr descriptor,
   auto* const address = GetProcAddress(
       library, info.dlp.fImportByName ? info.dlp.szProcName
                                       : MAKEINTRESOURCEA(info.dlp.dwOrdinal));
-  if (!address) return Fail(ERROR_PROC_NOT_FOUND, info);
+  if (!address) return RaiseDelayLoadFailure(ERROR_PROC_NOT_FOUND, info);
   *slot = address;
   return address;
 }

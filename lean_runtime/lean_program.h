@@ -3,7 +3,7 @@
 // sources.
 #pragma once
 
-// The program's entry, StartLauncher, named as the link gives it. The
+// The program's entry, LeanProgramStart, named as the link gives it. The
 // system calls it on a stack aligned to four bytes only, and nothing runs
 // before it.
 #if defined(__GNUC__)

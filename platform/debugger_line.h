@@ -6,31 +6,45 @@
 
 #include "platform/fixed_text.h"
 
-// Appends "<programName>: <message>" and a line feed to line. Each run of
-// line breaks in message becomes one blank, so that it stays one line;
-// trailing ones are dropped. Text is a std::string, a FixedText or a
-// DebuggerLinePieces.
+// Appends text to line with each run of line breaks in it as one blank,
+// so that it stays one line; trailing ones are dropped.
 template <typename Text>
-void AppendDebuggerLine(Text& line, const char* programName,
-                        const char* message) {
-  for (; *programName; ++programName) line.push_back(*programName);
-  line.push_back(':');
-  line.push_back(' ');
+void AppendAsOneLine(Text& line, const char* text) {
   bool breakPending = false;
-  for (; *message; ++message) {
-    if (*message == '\r' || *message == '\n') {
+  for (; *text; ++text) {
+    if (*text == '\r' || *text == '\n') {
       breakPending = true;
       continue;
     }
     if (breakPending) line.push_back(' ');
     breakPending = false;
-    line.push_back(*message);
+    line.push_back(*text);
+  }
+}
+
+// Appends "<programName>: <message>", " (<reason>)" when there is a reason,
+// and a line feed to line, message and reason each as one line
+// (AppendAsOneLine). Text is a std::string, a FixedText or a
+// DebuggerLinePieces.
+template <typename Text>
+void AppendDebuggerLine(Text& line, const char* programName,
+                        const char* message, const char* reason = nullptr) {
+  for (; *programName; ++programName) line.push_back(*programName);
+  line.push_back(':');
+  line.push_back(' ');
+  AppendAsOneLine(line, message);
+  if (reason) {
+    line.push_back(' ');
+    line.push_back('(');
+    AppendAsOneLine(line, reason);
+    line.push_back(')');
   }
   line.push_back('\n');
 }
 
-// Bytes of one debugger line handed over at a time: room for the error
-// report's line whole; a started command line may take up to 65,534.
+// Bytes of one debugger line handed over at a time. A longer line goes in
+// several pieces: the error report's may take up to 3,072 bytes (its ANSI
+// buffer), a started command line up to 65,534.
 inline constexpr std::size_t DebuggerPieceBytes = 1024;
 
 // A line taken byte by byte and handed to write(const char*) in pieces of
@@ -51,8 +65,12 @@ class DebuggerLinePieces {
 
   void push_back(char c) {
     const bool lead = !trailNext_ && isLeadByte_(c);
-    if (piece_.size() + (lead ? 2 : 1) > PieceBytes) Flush();
-    piece_.push_back(c);
+    // A double-byte character goes into one piece whole.
+    if (lead && piece_.size() + 2 > PieceBytes) Flush();
+    if (!piece_.push_back(c)) {
+      Flush();
+      piece_.push_back(c);
+    }
     trailNext_ = lead;
   }
 

@@ -4,7 +4,8 @@
 
 #include "platform/debugger_line.h"
 
-void TellDebugger(const char* programName, const char* message) {
+void TellDebugger(const char* programName, const char* message,
+                  const char* reason) {
   // In ANSI, as the messages come: a debugger of any age reads it so.
   const auto isLeadByte = [](char c) {
     return IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE;
@@ -12,5 +13,5 @@ void TellDebugger(const char* programName, const char* message) {
   const auto write = [](const char* piece) { OutputDebugStringA(piece); };
   DebuggerLinePieces<DebuggerPieceBytes, decltype(isLeadByte), decltype(write)>
       line(isLeadByte, write);
-  AppendDebuggerLine(line, programName, message);
+  AppendDebuggerLine(line, programName, message, reason);
 }

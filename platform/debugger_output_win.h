@@ -2,7 +2,8 @@
 #pragma once
 
 // Writes AppendDebuggerLine's line of programName, the program's file name
-// in ANSI, and message, in pieces of DebuggerPieceBytes. Allocates nothing,
-// so that the error report writes its line through it too. Nothing goes to
-// disk, the registry or the screen.
-void TellDebugger(const char* programName, const char* message);
+// in ANSI, message and reason, in pieces of DebuggerPieceBytes. Allocates
+// nothing, so that the error report writes its line through it too. Nothing
+// goes to disk, the registry or the screen.
+void TellDebugger(const char* programName, const char* message,
+                  const char* reason = nullptr);

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "lean_runtime/delay_load.h"
+#include "lean_runtime/program_hooks.h"
 #include "lean_runtime/lean_program.h"
 #include "platform/dialog_libraries.h"
 #include "platform/dll_search.h"

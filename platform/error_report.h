@@ -8,8 +8,9 @@
 // courses test it.
 inline constexpr int ErrorReportExitCode = 1;
 
-// The classes the box names besides the registry's. Kept exactly: those who
-// support the machines search for them.
+// The classes the box names. Kept exactly: those who support the machines
+// search for them.
+inline constexpr char RegistryErrorClass[] = "ERegistryException";
 inline constexpr char FaultErrorClass[] = "EExternalException";
 inline constexpr char OutOfMemoryErrorClass[] = "EOutOfMemory";
 inline constexpr char RangeErrorClass[] = "ERangeError";

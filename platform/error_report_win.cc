@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "lean_runtime/lean_program.h"
+#include "lean_runtime/program_hooks.h"
 #include "platform/ansi_text_win.h"
 #include "platform/debugger_output_win.h"
 #include "platform/fixed_text.h"
@@ -92,7 +93,7 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* fault) {
 }  // namespace
 
 void ReportFatalError(const char* className, const char* message,
-                      const void* address) {
+                      const void* address, const char* reason) {
   ClaimTheReport();
   // The module that holds the address, with the offset from its base; an
   // address that no module holds is given as it is, beside the program.
@@ -113,18 +114,28 @@ void ReportFatalError(const char* className, const char* message,
   TellDebugger(SpellInAnsiInto(FileNameIn(path), ansiProgramName,
                                static_cast<int>(sizeof ansiProgramName)),
                SpellInAnsiInto(report.c_str(), ansiReport,
-                               static_cast<int>(sizeof ansiReport)));
+                               static_cast<int>(sizeof ansiReport)),
+               reason);
   MessageBoxW(nullptr, report.c_str(), ErrorBoxTitle,
               MB_OK | MB_ICONERROR | MB_TASKMODAL);
   ExitProcess(ErrorReportExitCode);
 }
 
 // Not inlined, so that its return address lies in the code that raised.
-NOINLINE void ReportError(const char* className, const char* message) {
+NOINLINE void ReportError(const char* className, const char* message,
+                          const char* reason) {
   // The call's last byte: a call that never returns may be its caller's
   // last instruction, and its return address the next function's first.
   const auto* returnAddress = static_cast<const char*>(RETURN_ADDRESS());
-  ReportFatalError(className, message, returnAddress - 1);
+  ReportFatalError(className, message, returnAddress - 1, reason);
+}
+
+// The same, for the lean runtime.
+NOINLINE void ReportRuntimeFailure(RuntimeFailure failure) {
+  const auto* returnAddress = static_cast<const char*>(RETURN_ADDRESS());
+  if (failure == RuntimeFailure::OutOfMemory)
+    ReportFatalError(OutOfMemoryErrorClass, "Out of memory", returnAddress - 1);
+  ReportFatalError(RangeErrorClass, "Range check error", returnAddress - 1);
 }
 
 void ReportFaultsInTheErrorBox() { SetUnhandledExceptionFilter(ReportFault); }

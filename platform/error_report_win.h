@@ -10,12 +10,17 @@
 // after a fault and when memory ran out. One thread reports: another that
 // comes meanwhile waits for the process to end; the reporting thread
 // coming again (a fault in the report) ends it at once.
+// reason, when given, is the system's for the error (an ErrorReason): the
+// debugger line carries it after the box's text, the box does not.
 [[noreturn]] void ReportFatalError(const char* className, const char* message,
-                                   const void* address);
+                                   const void* address,
+                                   const char* reason = nullptr);
 
 // The same for an error that its caller raises: the address is that of the
-// call. The one way to end in the box besides a fault.
-[[noreturn]] void ReportError(const char* className, const char* message);
+// call. With ReportRuntimeFailure (lean_runtime/program_hooks.h), the one
+// way to end in the box besides a fault.
+[[noreturn]] void ReportError(const char* className, const char* message,
+                              const char* reason = nullptr);
 
 // From now on, a fault that nothing handles ends in the box as
 // FaultErrorClass, never in the system's crash dialog; a stack overflow is

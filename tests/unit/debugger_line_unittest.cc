@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/launch_sequence.h"
+#include "launcher/debugger_messages.h"
 #include "tests/support/case_name.h"
 #include "tests/support/growing_text_support.h"
 

@@ -86,7 +86,7 @@ TEST_P(LaunchCommandTest, LineIsCommandQuotedProjectAndSwitches) {
   const NarrowText folder = AnsiLauncherFolder(
       GetParam().launcherPath, SpellInFakeCodePage, NoShortForm);
   EXPECT_EQ(folder, GetParam().folder);
-  EXPECT_EQ(ComposeCommandLineInFolder(GetParam().registeredCommand, folder),
+  EXPECT_EQ(ComposeCommandLine(GetParam().registeredCommand, folder),
             NarrowText(GetParam().commandLine) + Switches);
 }
 
@@ -106,7 +106,7 @@ TEST(LaunchCommandTest, LongPathsAreNotCut) {
   const WideText folder = L"D:\\" + WideText(400, L'a') + L"\\";
   const NarrowText ansiFolder = AnsiLauncherFolder(
       folder + L"start.exe", SpellInFakeCodePage, NoShortForm);
-  EXPECT_EQ(ComposeCommandLineInFolder("env.exe", ansiFolder),
+  EXPECT_EQ(ComposeCommandLine("env.exe", ansiFolder),
             "env.exe \"D:\\" + NarrowText(400, 'a') + "\\main\\main.prj\"" +
                 Switches);
 }

@@ -9,63 +9,38 @@
 #include <string>
 #include <vector>
 
+#include "launcher/environment_contract.h"
 #include "tests/support/case_name.h"
+#include "tests/support/fake_registry_key.h"
+#include "tests/support/growing_text_support.h"
 
 namespace {
-
-// An opened key remembers the rights it was opened with; 0 for none.
-struct FakeKey {
-  std::uint32_t Rights = 0;
-  explicit operator bool() const { return Rights != 0; }
-};
 
 constexpr std::uint32_t ExistenceTest =
     0x20009;                               // query, subkeys, read control
 constexpr std::uint32_t Read = 0x20019;    // KEY_READ
 constexpr std::uint32_t QueryValue = 0x1;  // KEY_QUERY_VALUE
 
-// Which rights the key grants at the existence test, and afterwards (its
-// rights may change between the opens).
-struct RightsCase {
-  const char* name;
-  std::set<std::uint32_t> grantedAtTest;
-  std::set<std::uint32_t> grantedAfter;
-  std::vector<std::uint32_t> asked;  // every open, in order
-  bool keyFound;
-  std::uint32_t readWith;  // the key the default value is read from; 0: none
-};
+constexpr long FileNotFound = 2;  // ERROR_FILE_NOT_FOUND
+constexpr long AccessDenied = 5;  // ERROR_ACCESS_DENIED
+constexpr long MoreData = 234;    // ERROR_MORE_DATA
 
-const RightsCase RightsCases[] = {
-    {"KeyMissing", {}, {}, {ExistenceTest}, false, 0},
-    {"ReadableAsAWhole",
-     {ExistenceTest, Read, QueryValue},
-     {ExistenceTest, Read, QueryValue},
-     {ExistenceTest, Read},
-     true,
-     Read},
-    // Rights that leave out KEY_NOTIFY: the test's own rights read it.
-    {"WithoutNotify",
-     {ExistenceTest, QueryValue},
-     {ExistenceTest, QueryValue},
-     {ExistenceTest, Read, ExistenceTest},
-     true,
-     ExistenceTest},
-    {"NarrowedBetweenTheOpens",
-     {ExistenceTest},
-     {QueryValue},
-     {ExistenceTest, Read, ExistenceTest, QueryValue},
-     true,
-     QueryValue},
-    // Passed the test, then would not open at all: read as no value.
-    {"ClosedBetweenTheOpens",
-     {ExistenceTest},
-     {},
-     {ExistenceTest, Read, ExistenceTest, QueryValue},
-     true,
-     0},
-};
+// The registry's value types, by the numbers it stores.
+constexpr std::uint32_t None = 0;
+constexpr std::uint32_t String = 1;
+constexpr std::uint32_t ExpandString = 2;
+constexpr std::uint32_t Binary = 3;
+constexpr std::uint32_t Dword = 4;
+constexpr std::uint32_t MultiString = 7;
+constexpr std::uint32_t Qword = 11;
 
-void PrintTo(const RightsCase& c, std::ostream* out) { *out << c.name; }
+RegistryValueRead Fetched(std::uint32_t type, const std::string& data) {
+  RegistryValueRead read;
+  read.Type = type;
+  read.Size = static_cast<std::uint32_t>(data.size());
+  read.Data = ToGrowing(data);
+  return read;
+}
 
 // Rights as the system's headers write them, so that a failure reads so.
 std::vector<std::string> InHex(const std::vector<std::uint32_t>& rights) {
@@ -78,50 +53,205 @@ std::vector<std::string> InHex(const std::vector<std::uint32_t>& rights) {
   return texts;
 }
 
-class OpenCommandRightsTest : public testing::TestWithParam<RightsCase> {};
+class LookupTest : public testing::Test {
+ protected:
+  void SetUp() override { TheFakeRegistry() = FakeRegistry(); }
+  FakeRegistry& registry_ = TheFakeRegistry();
+};
 
-// Only ever read rights, in the kept order; the value is read once, from
-// the key the reading opened, also when that open failed.
-TEST_P(OpenCommandRightsTest, AsksForTheKeptRightsInOrder) {
+// Which rights the key grants at the existence test, and afterwards (its
+// rights may change between the opens).
+struct RightsCase {
+  const char* name;
+  std::set<std::uint32_t> grantedAtTest;
+  std::set<std::uint32_t> grantedAfter;
+  long refusal;
+  std::vector<std::uint32_t> asked;  // every open, in order
+  bool keyFound;
+  long openError;
+  std::uint32_t readWith;  // the key the default value is read from; 0: none
+};
+
+const RightsCase RightsCases[] = {
+    {"KeyMissing",
+     {},
+     {},
+     FileNotFound,
+     {ExistenceTest},
+     false,
+     FileNotFound,
+     0},
+    {"KeyDenied",
+     {},
+     {},
+     AccessDenied,
+     {ExistenceTest},
+     false,
+     AccessDenied,
+     0},
+    {"ReadableAsAWhole",
+     {ExistenceTest, Read, QueryValue},
+     {ExistenceTest, Read, QueryValue},
+     AccessDenied,
+     {ExistenceTest, Read},
+     true,
+     0,
+     Read},
+    // Rights that leave out KEY_NOTIFY: the test's own rights read it.
+    {"WithoutNotify",
+     {ExistenceTest, QueryValue},
+     {ExistenceTest, QueryValue},
+     AccessDenied,
+     {ExistenceTest, Read, ExistenceTest},
+     true,
+     0,
+     ExistenceTest},
+    {"NarrowedBetweenTheOpens",
+     {ExistenceTest},
+     {QueryValue},
+     AccessDenied,
+     {ExistenceTest, Read, ExistenceTest, QueryValue},
+     true,
+     0,
+     QueryValue},
+    // Passed the test, then would not open at all: read as no value.
+    {"ClosedBetweenTheOpens",
+     {ExistenceTest},
+     {},
+     AccessDenied,
+     {ExistenceTest, Read, ExistenceTest, QueryValue},
+     true,
+     0,
+     0},
+};
+
+void PrintTo(const RightsCase& c, std::ostream* out) { *out << c.name; }
+
+class RightsTest : public LookupTest,
+                   public testing::WithParamInterface<RightsCase> {};
+
+// Only ever read rights, in the kept order, on the machine-wide key alone;
+// the value is read once, from the key the reading opened, and every key
+// is closed again.
+TEST_P(RightsTest, AsksForTheKeptRightsInOrder) {
   const RightsCase& c = GetParam();
+  registry_.GrantedAtFirst = c.grantedAtTest;
+  registry_.GrantedAfter = c.grantedAfter;
+  registry_.Refusal = c.refusal;
+  registry_.Value = Fetched(String, "C:\\env.exe");
+
+  const OpenCommandLookup lookup = ReadOpenCommand();
+
   std::vector<std::uint32_t> asked;
-  const auto open = [&](std::uint32_t rights) {
-    const std::set<std::uint32_t>& granted =
-        asked.empty() ? c.grantedAtTest : c.grantedAfter;
-    asked.push_back(rights);
-    return FakeKey{granted.count(rights) ? rights : 0};
-  };
-  std::vector<std::uint32_t> readFrom;
-  const auto readDefault = [&](const FakeKey& key) {
-    readFrom.push_back(key.Rights);
-    return RegistryText{RegistryTextOutcome::Text, "C:\\env.exe"};
-  };
-
-  const OpenCommandRead read = LookUpOpenCommand(open, readDefault);
-
-  EXPECT_EQ(InHex(asked), InHex(c.asked));
-  EXPECT_EQ(read.KeyFound, c.keyFound);
-  if (c.keyFound) {
-    EXPECT_EQ(InHex(readFrom), InHex({c.readWith}));
-    EXPECT_EQ(read.Value.Text, "C:\\env.exe");
-  } else {
-    EXPECT_TRUE(readFrom.empty());
-    EXPECT_EQ(read.Value.Outcome, RegistryTextOutcome::Absent);
+  for (const FakeRegistry::Open& open : registry_.Opens) {
+    asked.push_back(open.Rights);
+    EXPECT_EQ(open.Root, RegistryRoot::LocalMachine);
+    EXPECT_EQ(open.Path, OpenCommandKey);
   }
+  EXPECT_EQ(InHex(asked), InHex(c.asked));
+  EXPECT_EQ(lookup.KeyFound, c.keyFound);
+  EXPECT_EQ(lookup.OpenError, c.openError);
+  EXPECT_EQ(InHex(registry_.ReadFrom),
+            InHex(c.readWith ? std::vector<std::uint32_t>{c.readWith}
+                             : std::vector<std::uint32_t>{}));
+  EXPECT_EQ(lookup.Command, c.readWith ? "C:\\env.exe" : "");
+  EXPECT_EQ(registry_.KeysHeld, 0) << "a key left open";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OpenCommandRightsTest,
-                         testing::ValuesIn(RightsCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, RightsTest, testing::ValuesIn(RightsCases),
+                         CaseName());
 
-// A fatal outcome reaches the caller, which reports it, with the key found.
-TEST(OpenCommandLookupTest, PassesAFatalOutcomeOn) {
-  const auto open = [](std::uint32_t rights) { return FakeKey{rights}; };
-  const auto readDefault = [](const FakeKey&) {
-    return RegistryText{RegistryTextOutcome::NotText, ""};
-  };
-  const OpenCommandRead read = LookUpOpenCommand(open, readDefault);
-  EXPECT_TRUE(read.KeyFound);
-  EXPECT_EQ(read.Value.Outcome, RegistryTextOutcome::NotText);
+// What the two queries of the default value returned, and what the lookup
+// makes of it: the command, or the error box's message and the code the
+// debugger line gives with it.
+struct ValueCase {
+  const char* name;
+  RegistryValueRead value;
+  std::string command;
+  const char* registryError;  // null: none
+  long registryErrorCode;
+};
+
+RegistryValueRead NoValue() {
+  RegistryValueRead read;
+  read.SizeQuery = FileNotFound;
+  return read;
 }
+
+RegistryValueRead SizeZero(std::uint32_t type) { return Fetched(type, ""); }
+
+// The size query gave a size; the fetch then failed with code.
+RegistryValueRead FetchFailed(std::uint32_t type, long code,
+                              const std::string& data = "") {
+  RegistryValueRead read = Fetched(type, data);
+  read.Size = 12;
+  read.DataQuery = code;
+  return read;
+}
+
+constexpr char FetchFailedMessage[] = "Failed to get data for ''";
+constexpr char NotTextMessage[] = "Invalid data type for ''";
+
+const ValueCase ValueCases[] = {
+    {"StringWithNul", Fetched(String, std::string("C:\\env.exe\0", 11)),
+     "C:\\env.exe", nullptr, 0},
+    {"StringWithoutNul", Fetched(String, "C:\\env.exe"), "C:\\env.exe", nullptr,
+     0},
+    {"TextAfterNulCut", Fetched(String, std::string("env.exe\0rest\0", 13)),
+     "env.exe", nullptr, 0},
+    {"EmptyString", Fetched(String, std::string("\0", 1)), "", nullptr, 0},
+    {"ExpandStringKeptLiterally",
+     Fetched(ExpandString, std::string("%EnvRoot%\\env.exe\0", 18)),
+     "%EnvRoot%\\env.exe", nullptr, 0},
+    {"AnsiBytesKept", Fetched(String, "D:\\\xCA\xF3\xF0\xF1\\env.exe"),
+     "D:\\\xCA\xF3\xF0\xF1\\env.exe", nullptr, 0},
+    // The value shrank between the queries: what the fetch returned.
+    {"ShrankWithoutNul", Fetched(String, "D:\\e.exe"), "D:\\e.exe", nullptr, 0},
+    {"NoValue", NoValue(), "", nullptr, 0},
+    // Size 0: the type is never looked at.
+    {"SizeZeroString", SizeZero(String), "", nullptr, 0},
+    {"SizeZeroExpandString", SizeZero(ExpandString), "", nullptr, 0},
+    {"SizeZeroBinary", SizeZero(Binary), "", nullptr, 0},
+    {"SizeZeroDword", SizeZero(Dword), "", nullptr, 0},
+    {"SizeZeroMultiString", SizeZero(MultiString), "", nullptr, 0},
+    {"SizeZeroQword", SizeZero(Qword), "", nullptr, 0},
+    {"SizeZeroNone", SizeZero(None), "", nullptr, 0},
+    // Types that hold no text end in the error box, with no command; both
+    // queries succeeded.
+    {"Dword", Fetched(Dword, std::string("\x2A\0\0\0", 4)), "", NotTextMessage,
+     0},
+    {"Binary", Fetched(Binary, "C:\\env.exe"), "", NotTextMessage, 0},
+    {"MultiString", Fetched(MultiString, std::string("env.exe\0\0", 9)), "",
+     NotTextMessage, 0},
+    {"Qword", Fetched(Qword, std::string(8, '\0')), "", NotTextMessage, 0},
+    // A failed fetch is told, with its code, before the type is looked at.
+    {"Grew", FetchFailed(String, MoreData, "C:\\Programs\\"), "",
+     FetchFailedMessage, MoreData},
+    {"RemovedBeforeTheFetch", FetchFailed(String, FileNotFound), "",
+     FetchFailedMessage, FileNotFound},
+    {"FetchFailedDword", FetchFailed(Dword, MoreData), "", FetchFailedMessage,
+     MoreData},
+};
+
+void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.name; }
+
+class ValueTest : public LookupTest,
+                  public testing::WithParamInterface<ValueCase> {};
+
+TEST_P(ValueTest, GivesTheCommandOrTheRegistryError) {
+  const ValueCase& c = GetParam();
+  registry_.GrantedAtFirst = registry_.GrantedAfter = {ExistenceTest, Read};
+  registry_.Value = c.value;
+
+  const OpenCommandLookup lookup = ReadOpenCommand();
+
+  EXPECT_TRUE(lookup.KeyFound);
+  EXPECT_EQ(lookup.Command, c.command);
+  EXPECT_STREQ(lookup.RegistryError, c.registryError);
+  EXPECT_EQ(lookup.RegistryErrorCode, c.registryErrorCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValueTest, testing::ValuesIn(ValueCases),
+                         CaseName());
 
 }  // namespace

@@ -208,7 +208,7 @@ const DebuggerLineCase DebuggerLineCases[] = {
     {"RegistryError", Seed::Value, REG_DWORD, std::string("\x2A\0\0\0", 4),
      Dialog::LineBefore, 1,
      "start\\.exe: Exception ERegistryException in module start\\.exe at "
-     "[0-9A-F]{8}\\. Invalid data type for ''\\.\n"},
+     "[0-9A-F]{8}\\. Invalid data type for ''\\. \\(error 0: {text 0}\\)\n"},
     {"Started", Seed::Value, REG_SZ, "{stand-in}", Dialog::None, 0,
      "start\\.exe: started {stand-in} \"{course}\\\\main\\\\main\\.prj\" "
      "/NoTitle /NoMenu /NoStatus /NoTools /run\n"},
@@ -249,7 +249,7 @@ TEST_P(DebuggerLineTest, WritesOneLineForTheOutcome) {
   std::string expected = Replaced(
       Replaced(c.expected, CourseFolderPlaceholder, Literal(Ansi(folder))),
       StandInPlaceholder, Literal(StandInCommand()));
-  for (const DWORD code : {2, 3, 5})
+  for (const DWORD code : {0, 2, 3, 5})
     expected =
         Replaced(expected, SystemTextPlaceholder + std::to_string(code) + "}",
                  SystemTextPattern(code));

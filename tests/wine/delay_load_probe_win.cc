@@ -86,7 +86,7 @@ void ResolveOnTwoThreads() {
 }  // namespace
 
 // The DLL search is left as it is: the target lies beside the probe.
-LEAN_PROGRAM_ENTRY StartLauncher() {
+LEAN_PROGRAM_ENTRY LeanProgramStart() {
   ReportFaultsInTheErrorBox();
   if (Asks(L"resolve")) Resolve();
   if (Asks(L"resolve-on-two-threads")) ResolveOnTwoThreads();

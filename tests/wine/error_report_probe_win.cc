@@ -132,7 +132,7 @@ __attribute__((noinline)) int Overflow(int depth) {
 
 }  // namespace
 
-LEAN_PROGRAM_ENTRY StartLauncher() {
+LEAN_PROGRAM_ENTRY LeanProgramStart() {
   ProtectDllSearch();
   ReportFaultsInTheErrorBox();
   if (Asks(L"fault-in-library")) FaultInALibrary();

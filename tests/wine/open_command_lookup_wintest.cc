@@ -7,8 +7,7 @@
 #include <cstring>
 
 #include "launcher/environment_contract.h"
-#include "launcher/open_command_lookup_win.h"
-#include "platform/registry_win.h"
+#include "launcher/open_command_lookup.h"
 #include "tests/support/case_name.h"
 #include "tests/support/growing_text_support.h"
 #include "tests/wine/association.h"
@@ -107,16 +106,16 @@ class WrongTypeTest : public testing::TestWithParam<TypeCase> {
   void TearDown() override { RemoveAssociations(); }
 };
 
-// ReadOpenCommand itself ends the process in the error box (the end-to-end
-// tests see it); its steps, against the real registry, give the outcome.
+// The launcher ends in the error box with it (the end-to-end tests see it);
+// both queries succeeded.
 TEST_P(WrongTypeTest, EndsInTheRegistryError) {
   ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, true, GetParam().type,
                               GetParam().bytes));
-  const OpenCommandRead read = LookUpOpenCommandInRegistry();
-  EXPECT_TRUE(read.KeyFound);
-  EXPECT_EQ(read.Value.Outcome, RegistryTextOutcome::NotText);
-  EXPECT_EQ(RegistryErrorMessage(read.Value.Outcome, ""),
-            "Invalid data type for ''");
+  const OpenCommandLookup lookup = ReadOpenCommand();
+  EXPECT_TRUE(lookup.KeyFound);
+  EXPECT_EQ(lookup.Command, "");
+  EXPECT_STREQ(lookup.RegistryError, "Invalid data type for ''");
+  EXPECT_EQ(lookup.RegistryErrorCode, ERROR_SUCCESS);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrongTypeTest, testing::ValuesIn(WrongTypes),
@@ -208,14 +207,13 @@ TEST(GrowingValueTest, ValueThatGrowsBetweenTheQueriesEndsInTheRegistryError) {
   realQuery = replaced.Original();
   ASSERT_NE(realQuery, nullptr) << "this program imports no RegQueryValueExA";
 
-  const OpenCommandRead read = LookUpOpenCommandInRegistry();
+  const OpenCommandLookup lookup = ReadOpenCommand();
   RemoveAssociations();
 
-  EXPECT_TRUE(read.KeyFound);
-  EXPECT_EQ(read.Value.Outcome, RegistryTextOutcome::FetchFailed);
-  EXPECT_EQ(read.Value.Text, "");
-  EXPECT_EQ(RegistryErrorMessage(read.Value.Outcome, ""),
-            "Failed to get data for ''");
+  EXPECT_TRUE(lookup.KeyFound);
+  EXPECT_EQ(lookup.Command, "");
+  EXPECT_STREQ(lookup.RegistryError, "Failed to get data for ''");
+  EXPECT_EQ(lookup.RegistryErrorCode, ERROR_MORE_DATA);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ target_link_libraries(planted_library PRIVATE project_warnings)
 # as start.exe is: a lean program with the same platform library, the same
 # resources and the same delay-loaded windowing libraries, through the same
 # hook; its map places the out-of-memory box's address (tests/ship).
-add_lean_program(error_report_probe WIN32 MAP
+add_lean_program(error_report_probe WIN32
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/error_report_probe_win.cc
           ${LAUNCHER_RESOURCES}
   LIBRARIES platform_win

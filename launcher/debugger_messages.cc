@@ -1,5 +1,4 @@
-// The platform-free half of the launch sequence.
-#include "launcher/launch_sequence.h"
+#include "launcher/debugger_messages.h"
 
 #include <initializer_list>
 

@@ -1,5 +1,5 @@
-// The launcher's whole run: look the environment up, tell the user when it
-// is missing, start it on the project beside the launcher and wait for it.
+// The texts of the lines the launcher writes to a debugger about what the
+// user is not shown; the run that writes them is launch_sequence_win.cc.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-// The command line after the program's own name, as the stand-in and the
-// benchmark's launchers read it.
+// The command line after the program's own name, as the stand-in environment
+// and the benchmark's bare yardstick read it.
 #pragma once
 
 // The text of line after its first item, the program name, quoted or not,
