@@ -11,9 +11,16 @@ add_test(NAME xp_imports
           $<TARGET_FILE:start> ${PROJECT_SOURCE_DIR}/tools/xp-exports.txt)
 add_test(NAME link_map
   COMMAND ${SHIP_PYTHON} ${ship_tests}/link_map_test.py)
+# Every lean program's map, for the stand-ins each links; the benchmark's
+# are there once `make bench` has built them.
+set(lean_maps)
+foreach(program IN ITEMS start_fallback_search error_report_probe
+        delay_load_probe bench_baseline bench_job_baseline)
+  list(APPEND lean_maps $<TARGET_FILE_DIR:${program}>/${program}.map)
+endforeach()
 add_test(NAME lean_build
   COMMAND ${SHIP_PYTHON} ${ship_tests}/check-lean-build
-          $<TARGET_FILE:start> $<TARGET_FILE_DIR:start>/start.map)
+          $<TARGET_FILE:start> $<TARGET_FILE_DIR:start>/start.map ${lean_maps})
 add_test(NAME resources
   COMMAND ${SHIP_PYTHON} ${ship_tests}/check-resources
           $<TARGET_FILE:start> ${PROJECT_VERSION})
