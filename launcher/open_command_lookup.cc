@@ -1,6 +1,8 @@
 #include "launcher/open_command_lookup.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "launcher/environment_contract.h"
@@ -52,13 +54,14 @@ OpenCommandLookup ReadOpenCommand() {
   if (lookup.OpenError != RegistrySuccess) return lookup;
   lookup.KeyFound = true;
   key.Close();
-  // A key that opens with none of them reads as no value.
-  for (const std::uint32_t rights : KeyReadingRights) {
-    if (key.Open(RegistryRoot::LocalMachine, OpenCommandKey, rights) ==
-        RegistrySuccess) {
-      TakeValue(key.ReadDefaultValue(), lookup);
-      break;
-    }
-  }
+  // The first of them that the key opens with: any_of stops there. A key
+  // that opens with none of them reads as no value.
+  const bool opened =
+      std::any_of(std::begin(KeyReadingRights), std::end(KeyReadingRights),
+                  [&key](std::uint32_t rights) {
+                    return key.Open(RegistryRoot::LocalMachine, OpenCommandKey,
+                                    rights) == RegistrySuccess;
+                  });
+  if (opened) TakeValue(key.ReadDefaultValue(), lookup);
   return lookup;
 }
