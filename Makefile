@@ -23,7 +23,7 @@ build_jobs = $$(case " $$MAKEFLAGS " in *--jobserver*) ;; *) echo -j $(JOBS);; e
 .PHONY: all deps native sanitize analyze win32 wine-tests windows-tests lint \
   test demo clean configure-native configure-sanitize configure-win32 \
   configure-wine-tests test-steps test-lint test-native test-sanitize \
-  test-analyze test-ship test-wine test-windows-runner wine-prefix
+  test-analyze test-ship test-wine test-windows-runner test-tools wine-prefix
 
 all: native sanitize win32 wine-tests windows-tests
 
@@ -104,13 +104,21 @@ test:
 	  status=$$?; tools/test-step --summary $(STEPS_DIR); exit $$status
 
 test-steps: all test-lint test-native test-sanitize test-analyze test-ship \
-  test-wine test-windows-runner
+  test-wine test-windows-runner test-tools
 
 test-lint: deps
 	@echo "== lint of the CI workflows and the shell scripts"
 	@$(step) "lint of the CI workflows and the shell scripts" bash -c \
 	  'status=0; tools/lint-workflows $(abspath $(BUILD_DIR)) || status=1; \
 	   tools/lint-shell $(abspath $(BUILD_DIR)) || status=1; exit $$status'
+
+# The analysis's cache and the shell lint, each on a tiny git tree of its
+# own: they need no build, and take a few seconds.
+test-tools: deps
+	@echo "== tests of the static analysis and the shell lint themselves"
+	@$(step) "tests of the analysis and lint tools" bash -c \
+	  'status=0; tests/tools/analyze-cache-test || status=1; \
+	   tests/tools/lint-shell-test || status=1; exit $$status'
 
 test-native: native
 	@echo "== native unit tests"

@@ -46,6 +46,32 @@ TEST(GrowingTextTest, GrowsWithoutLosingWhatItHeld) {
   ExpectWhole(text, expected);
 }
 
+// Each new buffer is taken before the old one is freed, so every allocation
+// shows as a new data(). Appending one character at a time takes about
+// log2(count) of them: a buffer that grew by less than double each time
+// would be copied whole at every step.
+template <typename Char>
+std::size_t BuffersWhileAppendingOneAtATime(std::size_t count) {
+  GrowingText<Char> text;
+  std::size_t buffers = 0;
+  const Char* last = text.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    text.push_back(static_cast<Char>('a' + i % 26));
+    if (text.data() != last) ++buffers;
+    last = text.data();
+  }
+  EXPECT_EQ(text.size(), count);
+  return buffers;
+}
+
+TEST(GrowingTextTest, AppendingOneAtATimeAllocatesAboutLogNTimes) {
+  constexpr std::size_t Count = 10000;
+  std::size_t log2 = 0;  // rounded up
+  while ((std::size_t{1} << log2) < Count) ++log2;
+  EXPECT_LE(BuffersWhileAppendingOneAtATime<char>(Count), log2 + 1);
+  EXPECT_LE(BuffersWhileAppendingOneAtATime<wchar_t>(Count), log2 + 1);
+}
+
 // A text appended to itself, or a part of itself, while its buffer moves.
 TEST(GrowingTextTest, AppendsItsOwnCharacters) {
   WideText text(L"abc");

@@ -16,11 +16,15 @@ namespace {
 constexpr char LinePrefix[] = "start.exe: ";
 constexpr DWORD DebugEventWaitMs = 100;
 constexpr std::size_t LongLineLength = 40000;
+// The characters process creation takes, the closing NUL included.
+constexpr std::size_t CommandLineLimit = 32767;
 
 struct DebuggedRun {
   bool Exited = false;  // by itself, before the time ran out
   DWORD ExitCode = ExitCodeNeverSeen;
-  std::vector<std::string> Lines;  // those beginning with LinePrefix
+  // Those beginning with LinePrefix, each joined from its pieces up to its
+  // line feed; one cut short by the end of the process last.
+  std::vector<std::string> Lines;
 };
 
 // Starts program in currentDirectory as its debugger, on a thread of its
@@ -93,6 +97,7 @@ class Debugger {
           break;
         case EXIT_PROCESS_DEBUG_EVENT:
           ended = true;
+          if (!pending_.empty()) run_.Lines.push_back(pending_);
           run_.Exited = !terminated;
           if (!terminated) run_.ExitCode = event.u.ExitProcess.dwExitCode;
           break;
@@ -103,6 +108,7 @@ class Debugger {
     }
   }
 
+  // A long line comes in pieces; only the first begins with LinePrefix.
   void Collect(HANDLE process, const OUTPUT_DEBUG_STRING_INFO& info) {
     if (info.fUnicode || info.nDebugStringLength == 0) return;
     std::string text(info.nDebugStringLength, '\0');
@@ -112,13 +118,16 @@ class Debugger {
     text.resize(read);
     text.resize(text.find('\0') == std::string::npos ? text.size()
                                                      : text.find('\0'));
-    if (text.rfind(LinePrefix, 0) == 0) {
-      run_.Lines.push_back(text);
-      ++linesSoFar_;
-    }
+    if (pending_.empty() && text.rfind(LinePrefix, 0) != 0) return;
+    pending_ += text;
+    if (pending_.empty() || pending_.back() != '\n') return;
+    run_.Lines.push_back(pending_);
+    pending_.clear();
+    ++linesSoFar_;
   }
 
   DebuggedRun run_;
+  std::string pending_;  // a line whose line feed has not come yet
   std::atomic<std::size_t> linesSoFar_{0};
   std::promise<DWORD> processId_;
   std::thread thread_;
@@ -150,6 +159,16 @@ std::string SystemTextPattern(DWORD code) {
   return Literal(trimmed);
 }
 
+// A file of text at path, where a program is looked for.
+void WriteTextFile(const std::wstring& path) {
+  const UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr));
+  const char text[] = "Not a program.\r\n";
+  DWORD written = 0;
+  WriteFile(file.get(), text, sizeof text - 1, &written, nullptr);
+}
+
 // When the line comes, for an outcome with a dialog.
 enum class Dialog { None, LineAfter, LineBefore };
 
@@ -157,13 +176,18 @@ constexpr char CourseFolderPlaceholder[] = "{course}";
 // "{text N}": the system's text for error N.
 constexpr char SystemTextPlaceholder[] = "{text ";
 constexpr char StandInPlaceholder[] = "{stand-in}";
+// A text file in the scratch folder, registered as if it were a program.
+constexpr char NotAProgramPlaceholder[] = "{not-a-program}";
+// In the line received, the blanks a long command was padded with.
+constexpr char PaddingMark[] = "<padding>";
 
 struct DebuggerLineCase {
   const char* name;
   Seed seed;
   DWORD type;
-  // The value's bytes; a REG_SZ's the command, StandInPlaceholder standing
-  // for the stand-in, written with its closing NUL.
+  // The value's bytes; a REG_SZ's the command, StandInPlaceholder and
+  // NotAProgramPlaceholder standing for their paths, written with its
+  // closing NUL.
   std::string value;
   Dialog dialog;
   DWORD exitCode;
@@ -193,6 +217,18 @@ const DebuggerLineCase DebuggerLineCases[] = {
     {"BlankCommand", Seed::Value, REG_SZ, "   ", Dialog::None, 2,
      AssociationLine + " names no program to start \\(\"   \"\\); nothing was "
                        "started\n"},
+    // Both sides of the limit: process creation takes 32,767 characters,
+    // the closing NUL included. Past it, Windows and Wine would refuse the
+    // line with an error of their own.
+    {"LongestLineStarts", Seed::Value, REG_SZ, "{stand-in}", Dialog::None, 0,
+     "start\\.exe: started {stand-in}<padding> "
+     "\"{course}\\\\main\\\\main\\.prj\" "
+     "/NoTitle /NoMenu /NoStatus /NoTools /run\n",
+     CommandLineLimit - 1},
+    {"LineAtTheLimit", Seed::Value, REG_SZ, "{stand-in}", Dialog::None, 2,
+     "start\\.exe: the command line is 32767 characters long, process "
+     "creation takes fewer than 32767; nothing was started\n",
+     CommandLineLimit},
     {"LineTooLong", Seed::Value, REG_SZ, "{stand-in}", Dialog::None, 2,
      "start\\.exe: the command line is 40000 characters long, process "
      "creation takes fewer than 32767; nothing was started\n",
@@ -205,6 +241,11 @@ const DebuggerLineCase DebuggerLineCases[] = {
      "{text 3})\\): \"C:\\\\no such "
      "folder\\\\env\\.exe\" \"{course}\\\\main\\\\main\\.prj\" /NoTitle "
      "/NoMenu /NoStatus /NoTools /run\n"},
+    // A system text with an insert (%1), carried as the system gives it.
+    {"NotAProgram", Seed::Value, REG_SZ, "\"{not-a-program}\"", Dialog::None, 2,
+     "start\\.exe: the environment did not start \\(error 193: {text "
+     "193}\\): \"{not-a-program}\" \"{course}\\\\main\\\\main\\.prj\" "
+     "/NoTitle /NoMenu /NoStatus /NoTools /run\n"},
     {"RegistryError", Seed::Value, REG_DWORD, std::string("\x2A\0\0\0", 4),
      Dialog::LineBefore, 1,
      "start\\.exe: Exception ERegistryException in module start\\.exe at "
@@ -221,9 +262,16 @@ class DebuggerLineTest : public LauncherTest,
 TEST_P(DebuggerLineTest, WritesOneLineForTheOutcome) {
   const DebuggerLineCase& c = GetParam();
   const std::wstring folder = scratch_.Path() + L"\\Course";
-  std::string value = Replaced(c.value, StandInPlaceholder, StandInCommand());
+  const std::wstring notAProgram = scratch_.Path() + L"\\readme.txt";
+  if (c.value.find(NotAProgramPlaceholder) != std::string::npos)
+    WriteTextFile(notAProgram);
+  std::string value =
+      Replaced(Replaced(c.value, StandInPlaceholder, StandInCommand()),
+               NotAProgramPlaceholder, Ansi(notAProgram));
+  const std::size_t unpadded = value.size();
   if (c.lineLength)
     value.resize(c.lineLength - ExpectedLine("", folder).size(), ' ');
+  const std::string padding = value.substr(unpadded);
   if (c.type == REG_SZ) value += '\0';
   const DeniedKeyRestorer restorer(c.seed == Seed::DeniedValue);
   ASSERT_TRUE(SeedAssociation(c.seed, c.type, value));
@@ -247,15 +295,22 @@ TEST_P(DebuggerLineTest, WritesOneLineForTheOutcome) {
   EXPECT_TRUE(run.Exited);
   EXPECT_EQ(run.ExitCode, c.exitCode);
   std::string expected = Replaced(
-      Replaced(c.expected, CourseFolderPlaceholder, Literal(Ansi(folder))),
-      StandInPlaceholder, Literal(StandInCommand()));
-  for (const DWORD code : {0, 2, 3, 5})
+      Replaced(
+          Replaced(c.expected, CourseFolderPlaceholder, Literal(Ansi(folder))),
+          StandInPlaceholder, Literal(StandInCommand())),
+      NotAProgramPlaceholder, Literal(Ansi(notAProgram)));
+  for (const DWORD code : {0, 2, 3, 5, 193})
     expected =
         Replaced(expected, SystemTextPlaceholder + std::to_string(code) + "}",
                  SystemTextPattern(code));
   ASSERT_EQ(run.Lines.size(), 1u);
-  EXPECT_TRUE(std::regex_match(run.Lines[0], std::regex(expected)))
-      << run.Lines[0] << "\ndoes not match\n"
+  // The padding stands apart: a pattern of thousands of characters is too
+  // deep for the regex engine.
+  const std::string line = padding.empty()
+                               ? run.Lines[0]
+                               : Replaced(run.Lines[0], padding, PaddingMark);
+  EXPECT_TRUE(std::regex_match(line, std::regex(expected)))
+      << line << "\ndoes not match\n"
       << expected;
 }
 

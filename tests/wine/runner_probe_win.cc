@@ -1,7 +1,10 @@
 // Stands in for a test program in the runner's own test: copied under each
 // test program's name, it changes both associations as a test would, then
-// does what RUNNER_PROBE_<its name> asks: "exit N", "crash" or "hang";
-// nothing asked, it passes. It leaves the system's crash dialogs as they
+// does what RUNNER_PROBE_<its name> asks: "exit N", "crash", "hang" or
+// "hang with a child"; nothing asked, it passes. The child, this program
+// again, adds a byte to the file RUNNER_PROBE_HEARTBEAT names every
+// HeartbeatMs for as long as it runs, so that the test sees whether the
+// time limit ended it too. It leaves the system's crash dialogs as they
 // are, so that only the runner's and the prefix's settings end a crash.
 #include <windows.h>
 
@@ -9,9 +12,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/win_handles.h"
 #include "tests/wine/association.h"
 
 namespace {
+
+constexpr DWORD HeartbeatMs = 100;
+// Set for the child only, in the environment it inherits.
+constexpr wchar_t ChildVariable[] = L"RUNNER_PROBE_CHILD";
 
 std::wstring OwnName() {
   wchar_t path[MAX_PATH] = L"";
@@ -27,9 +35,44 @@ std::wstring OwnName() {
 // handles.
 void Crash() { RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr); }
 
+[[noreturn]] void BeatUntilEnded() {
+  wchar_t heartbeat[MAX_PATH] = L"";
+  const DWORD length =
+      GetEnvironmentVariableW(L"RUNNER_PROBE_HEARTBEAT", heartbeat, MAX_PATH);
+  for (;;) {
+    if (length > 0 && length < MAX_PATH) {
+      const UniqueFile file(CreateFileW(
+          heartbeat, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      DWORD written = 0;
+      WriteFile(file.get(), ".", 1, &written, nullptr);
+    }
+    Sleep(HeartbeatMs);
+  }
+}
+
+// Starts this program again as the child that beats.
+void StartChild() {
+  wchar_t path[MAX_PATH] = L"";
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring line = L"\"" + std::wstring(path) + L"\"";
+  SetEnvironmentVariableW(ChildVariable, L"1");
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(path, &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &started)) {
+    std::printf("probe: the child did not start: error %lu\n", GetLastError());
+    return;
+  }
+  // Not waited for: the test watches its heartbeat.
+  const ProcessHandles child(started);
+}
+
 }  // namespace
 
 int main() {
+  if (GetEnvironmentVariableW(ChildVariable, nullptr, 0) > 0) BeatUntilEnded();
   const std::wstring name = OwnName();
   RemoveAssociations();
   WriteCommand("\"C:\\probe\\" + std::string(name.begin(), name.end()) +
@@ -43,7 +86,8 @@ int main() {
   std::printf("probe %ls: %ls\n", name.c_str(), what.c_str());
   std::fflush(stdout);
   if (what == L"crash") Crash();
-  if (what == L"hang") Sleep(INFINITE);
+  if (what == L"hang with a child") StartChild();
+  if (what == L"hang" || what == L"hang with a child") Sleep(INFINITE);
   if (what.compare(0, 5, L"exit ") == 0)
     return static_cast<int>(std::wcstol(what.c_str() + 5, nullptr, 10));
   return 0;
