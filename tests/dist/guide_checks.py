@@ -4,7 +4,8 @@ shipped, and every command they give exists.
 
 A guide gives a command on a line of its own, indented by six blanks or
 more. Such a line is one of: a line of the notice, a debugger line
-("start.exe: ..."), the form of the line start.exe starts ("<command> ..."),
+("start.exe: ...", and the lines indented deeper under it, which wrap it
+for reading), the form of the line start.exe starts ("<command> ..."),
 a line of a folder's layout (a name ending in a backslash, or a file name),
 or a command. A command begins with a name from KNOWN_COMMANDS; a make
 target it names, indented or in the text, is one of the Makefile's; reg
@@ -30,7 +31,6 @@ KNOWN_COMMANDS = {
 # The names of files a guide may use for its examples only.
 EXAMPLE_FILES = {"password.txt"}
 
-INDENTED = re.compile(r"^ {6,}(\S.*)$", re.MULTILINE)
 DEBUGGER_LINE = re.compile(r"^\S+\.exe: ")
 LAYOUT_LINE = re.compile(r"^(?:[^\\/:*?\"<>|]+\\|[\w.-]+\.\w+)$")
 MAKE_TARGET = re.compile(r"\bmake (\w+)")
@@ -100,10 +100,16 @@ def command_faults(guides, notice, targets, key):
         for target in MAKE_TARGET.findall(text):
             if target not in targets:
                 faults.append(f"{name}: make {target}: no such target")
-        for line in INDENTED.findall(text):
-            line = line.rstrip()
-            if (notice and line in notice) or DEBUGGER_LINE.match(line) \
-                    or line.startswith("<") or LAYOUT_LINE.match(line):
+        wrapped_at = None  # the indent of the debugger line being wrapped
+        for full in text.splitlines():
+            indent = len(full) - len(full.lstrip(" "))
+            line = full.strip()
+            if wrapped_at is not None and indent > wrapped_at and line:
+                continue
+            wrapped_at = indent if DEBUGGER_LINE.match(line) else None
+            if indent < 6 or not line or wrapped_at is not None or \
+                    (notice and line in notice) or line.startswith("<") \
+                    or LAYOUT_LINE.match(line):
                 continue
             command = line.split()[0]
             if command not in KNOWN_COMMANDS:
