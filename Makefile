@@ -23,7 +23,8 @@ build_jobs = $$(case " $$MAKEFLAGS " in *--jobserver*) ;; *) echo -j $(JOBS);; e
 .PHONY: all deps native sanitize analyze win32 wine-tests windows-tests lint \
   test demo clean configure-native configure-sanitize configure-win32 \
   configure-wine-tests test-steps test-lint test-native test-sanitize \
-  test-analyze test-ship test-wine test-windows-runner test-tools wine-prefix
+  test-analyze test-ship test-wine test-windows-runner test-tools wine-prefix \
+  wine-reset
 
 all: native sanitize win32 wine-tests windows-tests
 
@@ -176,6 +177,18 @@ test-windows-runner: windows-tests | wine-prefix
 demo: win32
 	@tools/demo $(WIN32_DIR)
 
+# Ends the wineservers of this tree's own Wine prefixes (the tests', the
+# demo's and the benchmark's), and only those, then removes the prefixes,
+# their template and the locales; the next make test or make demo makes
+# them again. Wine elsewhere on the machine is left alone.
+wine_prefixes = $(wildcard $(foreach root,$(BUILD_DIR)/wine $(BUILD_DIR)/wine-bench,\
+  $(root)/template $(root)/prefix-* $(root)/private/*))
+wine-reset:
+	@for prefix in $(wine_prefixes); do \
+	  WINEPREFIX=$$(cd "$$prefix" && pwd) wineserver -k 2>/dev/null || true; \
+	done
+	rm -rf $(BUILD_DIR)/wine $(BUILD_DIR)/wine-bench
+
 clean:
 	rm -rf $(BUILD_DIR)
 
@@ -194,7 +207,9 @@ sign: win32
 # The release zip, build/dist/orlavin-start-<version>.zip, and SHA256SUMS of
 # it beside; with SIGN_CERT (as for make sign) its start.exe is a signed
 # copy, and build/win32/start.exe stays as built. The last line names the
-# download page, and says plainly when it is the example.
+# download page; for an example host the zip is
+# orlavin-start-<version>-example.zip, and the last line and stderr say
+# plainly that it is not for release.
 dist: configure-win32
 	+@SIGN_CERT="$(SIGN_CERT)" SIGN_PASSWORD_FILE="$(SIGN_PASSWORD_FILE)" \
 	  SIGN_TIMESTAMP_URL="$(SIGN_TIMESTAMP_URL)" \

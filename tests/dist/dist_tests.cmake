@@ -3,11 +3,13 @@
 # runs but never signed, so a signed zip of make dist is never replaced.
 set(dist_tests ${PROJECT_SOURCE_DIR}/tests/dist)
 set(dist_check_dir ${CMAKE_CURRENT_BINARY_DIR}/dist)
-set(dist_check_zip ${dist_check_dir}/orlavin-start-${PROJECT_VERSION}.zip)
+set(dist_check_zip ${dist_check_dir}/${LAUNCHER_DIST_ZIP_NAME})
 
 add_test(NAME pack_dist COMMAND ${SHIP_PYTHON} ${dist_tests}/pack_dist_test.py)
 add_test(NAME dist_build_release
   COMMAND ${SHIP_PYTHON} ${dist_tests}/build_release_test.py)
+add_test(NAME dist_guide_checks
+  COMMAND ${SHIP_PYTHON} ${dist_tests}/guide_checks_test.py)
 
 dist_pack_command(pack_for_tests ${dist_check_dir})
 add_test(NAME dist_package COMMAND ${pack_for_tests})

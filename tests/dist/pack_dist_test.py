@@ -37,7 +37,7 @@ ENTRY_NAMES = ["start.exe", "PROCHTI.txt", "README.txt", "LICENSE.txt",
 CHANGELOG = "# Changelog\n\n## [Unreleased]\n\n## [2.3.4] - 2027-02-05\n"
 SOURCES = {
     "dist/guide.ru.txt": "Памятка @VERSION@\nhttp://@DOWNLOAD_HOST@/\n",
-    "dist/guide.en.txt": "Guide @VERSION@\nhttp://@DOWNLOAD_HOST@/\n",
+    "dist/guide.en.txt": "Guide @VERSION@\nhttp://@DOWNLOAD_HOST@/\n@ZIP_NAME@\n",
     "LICENSE": "MIT\n\nline\n",
     "THIRD-PARTY-NOTICES.txt": "notices\n",
     "CHANGELOG.md": CHANGELOG,
@@ -204,6 +204,34 @@ class PackTest(unittest.TestCase):
                 os.chmod(os.path.join(root, name), stat.S_IRUSR | stat.S_IWUSR)
         with open(first, "rb") as a, open(other.pack(), "rb") as b:
             self.assertEqual(a.read(), b.read())
+
+    def test_an_example_host_is_named_and_warned_of(self):
+        for name, extra, zip_file, warned in [
+            ("a real host", (), "orlavin-start-2.3.4.zip", False),
+            ("an example host", ("--example-host",),
+             "orlavin-start-2.3.4-example.zip", True),
+        ]:
+            with self.subTest(name):
+                shutil.rmtree(self.tree.out_dir, ignore_errors=True)
+                output, errors = io.StringIO(), io.StringIO()
+                with contextlib.redirect_stdout(output), \
+                        contextlib.redirect_stderr(errors):
+                    status = pack_dist.main(self.tree.command_line(*extra))
+                self.assertEqual(status, 0)
+                path = os.path.join(self.tree.out_dir, zip_file)
+                self.assertEqual(output.getvalue(), path + "\n")
+                self.assertEqual(sorted(os.listdir(self.tree.out_dir)),
+                                 sorted(["SHA256SUMS", zip_file]))
+                with open(os.path.join(self.tree.out_dir, "SHA256SUMS"),
+                          encoding="utf-8") as f:
+                    self.assertTrue(f.read().endswith(f"  {zip_file}\n"))
+                guide = read_entries(path)[2][1].decode("utf-8-sig")
+                self.assertTrue(guide.endswith(f"\r\n{zip_file}\r\n"))
+                self.assertEqual(
+                    errors.getvalue(),
+                    f"pack-dist: NOT FOR RELEASE: {path} names the example "
+                    "host soft.school.example, which leads nowhere\n"
+                    if warned else "")
 
     def test_refuses_a_name_beyond_ascii(self):
         with self.assertRaisesRegex(pack_dist.PackError, "ПРОЧТИ.txt"):

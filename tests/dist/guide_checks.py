@@ -1,0 +1,123 @@
+"""What check-dist holds the zip's texts to beyond their form: the notice
+the guides quote is start.exe's own, every file they name is named as
+shipped, and every command they give exists.
+
+A guide gives a command on a line of its own, indented by six blanks or
+more. Such a line is one of: a line of the notice, a debugger line
+("start.exe: ...", and the lines indented deeper under it, which wrap it
+for reading), the form of the line start.exe starts ("<command> ..."),
+a line of a folder's layout (a name ending in a backslash, or a file name),
+or a command. A command begins with a name from KNOWN_COMMANDS; a make
+target it names, indented or in the text, is one of the Makefile's; reg
+query names the association key as start.exe reads it; cmd's start is given
+an empty title first, or it takes a quoted path for the title.
+"""
+
+import os
+import re
+
+# The commands a guide may give, and where its reader has each.
+KNOWN_COMMANDS = {
+    "make": "this project's Makefile (targets checked)",
+    "certutil": "Windows 7 and later",
+    "Get-FileHash": "PowerShell 4 and later",
+    "(Get-FileHash": "PowerShell 4 and later",
+    "reg": "Windows XP and later (reg query)",
+    "start": "cmd's own command",
+    "(Start-Process": "PowerShell 2 and later",
+    "echo": "cmd's own command",
+    "sha256sum": "Linux (coreutils)",
+}
+# The names of files a guide may use for its examples only.
+EXAMPLE_FILES = {"password.txt"}
+
+DEBUGGER_LINE = re.compile(r"^\S+\.exe: ")
+LAYOUT_LINE = re.compile(r"^(?:[^\\/:*?\"<>|]+\\|[\w.-]+\.\w+)$")
+MAKE_TARGET = re.compile(r"\bmake (\w+)")
+MAKEFILE_RULE = re.compile(r"^([\w.-]+(?: +[\w.-]+)*) *:(?!=)", re.MULTILINE)
+REG_QUERY = re.compile(r'^reg query "([^"]+)" /ve$')
+CMD_START = re.compile(r'^start "" /wait ')
+NOTICE_IN_PROGRAM = re.compile(
+    rb"([^\x00]+)\r([^\x00]+  http://[A-Za-z0-9.:-]+/programs/view/)\x00")
+KEY_IN_CONTRACT = re.compile(r'OpenCommandKey\[\] =\s*"((?:[^"\\]|\\.)*)"')
+
+
+def program_notice(program):
+    """The install notice's two lines as start.exe holds them (code page
+    1251, split by a bare CR), or None when it holds no such text."""
+    found = NOTICE_IN_PROGRAM.search(program)
+    if not found:
+        return None
+    return [line.decode("cp1251") for line in found.groups()]
+
+
+def notice_faults(guides, notice):
+    """Each guide quotes the notice line for line, as start.exe shows it."""
+    if notice is None:
+        return ["start.exe: no install notice found in it"]
+    faults = []
+    for name, text in guides.items():
+        lines = [line.strip() for line in text.splitlines()]
+        if not any(lines[at:at + 2] == notice for at in range(len(lines))):
+            faults.append(f"{name}: does not quote the notice as start.exe "
+                          f"shows it: {notice!r}")
+    return faults
+
+
+def shipped_name_faults(texts, shipped):
+    """Every file that the texts name is named as it is in the zip: a bare
+    LICENSE for LICENSE.txt is a fault, as is a .txt file not in it."""
+    faults = []
+    stems = {name[:-len(".txt")]: name for name in shipped
+             if name.endswith(".txt")}
+    for name, text in texts.items():
+        for stem, full in stems.items():
+            if re.search(rf"(?<![\w.-]){re.escape(stem)}(?![\w-]|\.txt)", text):
+                faults.append(f"{name}: names {stem}, shipped as {full}")
+        for named in sorted(set(re.findall(r"(?<![\w.-])[\w-]+\.txt\b", text))):
+            if named not in shipped and named not in EXAMPLE_FILES:
+                faults.append(f"{name}: names {named}, which is not in the zip")
+    return faults
+
+
+def makefile_targets(source_dir):
+    with open(os.path.join(source_dir, "Makefile"), encoding="utf-8") as f:
+        rules = MAKEFILE_RULE.findall(f.read())
+    return {target for rule in rules for target in rule.split()}
+
+
+def association_key(source_dir):
+    """The key start.exe reads, as reg query names it."""
+    with open(os.path.join(source_dir, "launcher", "environment_contract.h"),
+              encoding="utf-8") as f:
+        key = KEY_IN_CONTRACT.search(f.read()).group(1)
+    return "HKLM\\" + key.replace("\\\\", "\\").rstrip("\\")
+
+
+def command_faults(guides, notice, targets, key):
+    faults = []
+    for name, text in guides.items():
+        for target in MAKE_TARGET.findall(text):
+            if target not in targets:
+                faults.append(f"{name}: make {target}: no such target")
+        wrapped_at = None  # the indent of the debugger line being wrapped
+        for full in text.splitlines():
+            indent = len(full) - len(full.lstrip(" "))
+            line = full.strip()
+            if wrapped_at is not None and indent > wrapped_at and line:
+                continue
+            wrapped_at = indent if DEBUGGER_LINE.match(line) else None
+            if indent < 6 or not line or wrapped_at is not None or \
+                    (notice and line in notice) or line.startswith("<") \
+                    or LAYOUT_LINE.match(line):
+                continue
+            command = line.split()[0]
+            if command not in KNOWN_COMMANDS:
+                faults.append(f"{name}: {line!r}: {command} is no command "
+                              "a guide may give")
+            elif command == "reg" and (not REG_QUERY.match(line) or
+                                       REG_QUERY.match(line).group(1) != key):
+                faults.append(f"{name}: {line!r}: not reg query \"{key}\" /ve")
+            elif command == "start" and not CMD_START.match(line):
+                faults.append(f"{name}: {line!r}: start needs \"\" /wait first")
+    return faults
