@@ -214,7 +214,7 @@ std::wstring GivenScratchFolder() {
   if (length < MAX_PATH && named.size() > 2 && named[1] == L':' &&
       named[2] == L'\\') {
     CreateFolders(named);
-    const std::wstring path = LongFormOf(named);
+    std::wstring path = LongFormOf(named);
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & FILE_ATTRIBUTE_DIRECTORY) && AnsiCarries(path))
