@@ -9,8 +9,8 @@
 #include "platform/ansi_text_win.h"
 #include "platform/debugger_output_win.h"
 #include "platform/fixed_text.h"
+#include "platform/kernel32_function_win.h"
 #include "platform/module_path.h"
-#include "platform/win_handles.h"
 
 #if defined(_MSC_VER)
 #include <intrin.h>
@@ -46,6 +46,25 @@ ZEROED_AT_LOAD char ansiReport[AnsiBytesPerUnit * LongestReport];
 ZEROED_AT_LOAD char ansiProgramName[AnsiBytesPerUnit * LongestFileName];
 // The id of the thread that reports; 0 until one does.
 ZEROED_AT_LOAD volatile LONG reportingThread;
+// The thread that reports a stack overflow, made suspended at start-up: the
+// overflowed thread may have a few hundred bytes of stack left, too few to
+// make a thread (CreateThread takes about 500 under Wine), enough to resume
+// one. Held until the process ends.
+ZEROED_AT_LOAD HANDLE overflowReporter;
+// ResumeThread, looked up rather than imported: an import's few bytes more
+// would grow the import section past the program's size limit.
+using ResumeThreadFunction = DWORD(WINAPI*)(HANDLE);
+ZEROED_AT_LOAD ResumeThreadFunction resumeThread;
+// What it reports: the record lies on the overflowed thread's stack, and
+// that thread waits for the end.
+ZEROED_AT_LOAD const EXCEPTION_RECORD* volatile overflowRecord;
+
+// The room the overflowed thread keeps for the filter, where the system
+// can keep it (SetThreadStackGuarantee: not on XP; Wine takes the call but
+// keeps one page whatever it is asked): the dispatch, the filter and the
+// call that resumes the reporter, with room to spare.
+constexpr ULONG OverflowStackGuarantee = 16 * 1024;
+using SetThreadStackGuaranteeFunction = BOOL(WINAPI*)(PULONG);
 
 // module's full path (the program's for null).
 void ReadModulePath(HMODULE module) {
@@ -66,26 +85,28 @@ void ClaimTheReport() {
 }
 
 [[noreturn]] void ReportFaultHere(const EXCEPTION_RECORD& record) {
-  FixedText<char, 40> message;
-  AppendText(message, "External exception ");
-  AppendHex(message, record.ExceptionCode, 8);
-  ReportFatalError(FaultErrorClass, message.c_str(), record.ExceptionAddress);
+  // The code as eight upper-case hex digits, the zeros before it included.
+  char message[] = "External exception 00000000";
+  char* digit = message + sizeof message - 1;
+  for (DWORD code = record.ExceptionCode; code != 0; code >>= 4)
+    *--digit = "0123456789ABCDEF"[code & 0xF];
+  ReportFatalError(FaultErrorClass, message, record.ExceptionAddress);
 }
 
-DWORD WINAPI ReportOnAFreshStack(void* record) {
-  ReportFaultHere(*static_cast<const EXCEPTION_RECORD*>(record));
-}
+DWORD WINAPI ReportTheOverflow(void*) { ReportFaultHere(*overflowRecord); }
 
 LONG WINAPI ReportFault(EXCEPTION_POINTERS* fault) {
   const EXCEPTION_RECORD& record = *fault->ExceptionRecord;
   if (record.ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
-    // The thread has a page or so of stack left, too little for the box:
-    // a fresh thread reports, unless a report is under way already.
+    // Far too little stack for the box: the reporter made at start-up
+    // reports, unless a report is under way already. Nothing here may take
+    // more than a few bytes of stack.
     if (reportingThread != 0) ClaimTheReport();
-    const UniqueHandle reporter(CreateThread(
-        nullptr, 0, ReportOnAFreshStack, fault->ExceptionRecord, 0, nullptr));
-    if (!reporter) ExitProcess(ErrorReportExitCode);
-    for (;;) WaitForSingleObject(reporter.get(), INFINITE);
+    overflowRecord = fault->ExceptionRecord;
+    if (!resumeThread ||
+        resumeThread(overflowReporter) == static_cast<DWORD>(-1))
+      ExitProcess(ErrorReportExitCode);
+    for (;;) Sleep(INFINITE);
   }
   ReportFaultHere(record);
 }
@@ -138,4 +159,14 @@ NOINLINE void ReportRuntimeFailure(RuntimeFailure failure) {
   ReportFatalError(RangeErrorClass, "Range check error", returnAddress - 1);
 }
 
-void ReportFaultsInTheErrorBox() { SetUnhandledExceptionFilter(ReportFault); }
+void ReportFaultsInTheErrorBox() {
+  if (const auto guarantee = Kernel32Function<SetThreadStackGuaranteeFunction>(
+          "SetThreadStackGuarantee")) {
+    ULONG bytes = OverflowStackGuarantee;
+    guarantee(&bytes);
+  }
+  resumeThread = Kernel32Function<ResumeThreadFunction>("ResumeThread");
+  overflowReporter = CreateThread(nullptr, 0, ReportTheOverflow, nullptr,
+                                  CREATE_SUSPENDED, nullptr);
+  SetUnhandledExceptionFilter(ReportFault);
+}

@@ -23,6 +23,8 @@
                               const char* reason = nullptr);
 
 // From now on, a fault that nothing handles ends in the box as
-// FaultErrorClass, never in the system's crash dialog; a stack overflow is
-// reported from a fresh thread, the overflowed one has too little stack.
+// FaultErrorClass, never in the system's crash dialog. A stack overflow is
+// reported by a thread made here, suspended, for that alone: the
+// overflowed thread has too little stack for more than resuming it. Keeps
+// room on this thread's stack for that where the system can.
 void ReportFaultsInTheErrorBox();

@@ -104,13 +104,6 @@ std::set<std::string> SearchedBesideTheProgram(const std::string& overrides) {
   return names;
 }
 
-// Whether this Wine run may lack the overrides: a plain one (`wine cmd /c
-// run-tests.cmd`), not set up by tools/wine-env, which always gives them.
-bool PlainWineRun() {
-  return RunsUnderWine() &&
-         GetEnvironmentVariableA("LAUNCHER_WINE_SIDE", nullptr, 0) == 0;
-}
-
 // What this Wine is told to search for beside a program first; empty on
 // Windows.
 std::set<std::string> WineSearchesBesideTheProgram() {
@@ -134,12 +127,23 @@ TEST(DialogLibraryListTest, WineSearchesBesideTheProgramForEveryPlantedName) {
     GTEST_SKIP() << "Windows searches beside a program without being told";
   const std::set<std::string> searched = WineSearchesBesideTheProgram();
   if (searched.empty() && PlainWineRun()) GTEST_SKIP() << NoOverridesReason;
+  // Each name the overrides leave out, and the one override for them all.
+  std::string missing;
+  std::string override;
   for (const PlantedName& planted : PlantedNames) {
     std::string name = Ansi(planted.name);
     name.resize(name.find('.'));
-    EXPECT_EQ(searched.count(name), 1u)
-        << name << " is not searched for beside the program";
+    if (searched.count(name) != 0) continue;
+    missing += "\n  " + Ansi(planted.name) + ": Wine loads its own copy, " +
+               "so a planted one is never seen (override " + name + "=n,b)";
+    override += (override.empty() ? "" : ",") + name;
   }
+  char given[4096] = "";
+  GetEnvironmentVariableA("WINEDLLOVERRIDES", given, sizeof given);
+  EXPECT_TRUE(missing.empty())
+      << "WINEDLLOVERRIDES=\"" << given << "\" leaves out:" << missing
+      << "\nadd \";" << override << "=n,b\" to it "
+      << "(tests/wine/run-windows-tests gives every planted name)";
 }
 
 // The test runs with Wine told to look for the planted names beside a

@@ -5,10 +5,12 @@
 //   error_report_probe MODE
 // MODE: fault-in-library | fault-at-null | out-of-memory |
 //       fault-out-of-memory | range-check | text-past-any-heap |
-//       fault-in-report | faults-on-two-threads | stack-overflow
+//       fault-in-report | faults-on-two-threads | stack-overflow |
+//       stack-overflow-little-left
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 #include <new>
 
 #include "lean_runtime/lean_program.h"
@@ -130,6 +132,34 @@ __attribute__((noinline)) int Overflow(int depth) {
   return (deeper ? Overflow(depth + 1) : 0) + frame[0];
 }
 
+// The stack the error report's filter is left after an overflow: less than
+// a 32-bit filter was seen to get under Wine 10 on another machine (under
+// 512 bytes), and less than making a thread there takes (about 500).
+constexpr std::uintptr_t LeftForTheFilter = 256;
+
+LPTOP_LEVEL_EXCEPTION_FILTER reportFault = nullptr;
+
+// Runs the error report's filter for an overflow with only LeftForTheFilter
+// bytes above the lowest the stack may reach (the thread's StackLimit,
+// below which nothing is committed): a filter that needs more faults where
+// there is no stack, and the process ends without the box. An overflow
+// that left less than that already is handed on as it is.
+LONG WINAPI WithLittleStackLeft(EXCEPTION_POINTERS* fault) {
+  char* limit = nullptr;
+  __asm__("mov %%fs:8, %0" : "=r"(limit));  // NT_TIB's StackLimit
+  char* const top = limit + LeftForTheFilter;
+  const auto* here = static_cast<const char*>(__builtin_frame_address(0));
+  if (fault->ExceptionRecord->ExceptionCode != EXCEPTION_STACK_OVERFLOW ||
+      here <= top)
+    return reportFault(fault);
+  // The filter never returns from an overflow.
+  __asm__ volatile("mov %0, %%esp\n\tpush %1\n\tcall *%2"
+                   :
+                   : "r"(top), "r"(fault), "r"(reportFault)
+                   : "memory");
+  __builtin_unreachable();
+}
+
 }  // namespace
 
 LEAN_PROGRAM_ENTRY LeanProgramStart() {
@@ -147,5 +177,9 @@ LEAN_PROGRAM_ENTRY LeanProgramStart() {
   if (Asks(L"fault-in-report")) FaultInTheReport();
   if (Asks(L"faults-on-two-threads")) FaultOnTwoThreads();
   if (Asks(L"stack-overflow")) Overflow(0);
+  if (Asks(L"stack-overflow-little-left")) {
+    reportFault = SetUnhandledExceptionFilter(WithLittleStackLeft);
+    Overflow(0);
+  }
   ExitProcess(0);  // nothing failed
 }

@@ -95,9 +95,13 @@ const BoxCase BoxCases[] = {
     // The box of one of them; the other thread waits for the process to end.
     {"FaultsOnTwoThreads", L"faults-on-two-threads", L"EExternalException",
      Probe, L"00000000", L"External exception C0000005"},
-    // Reported from a fresh thread: the overflowed one has no stack for it.
+    // Reported by a thread of its own: the overflowed one has no stack for
+    // the box. Then the same with the filter left only a few hundred bytes,
+    // as some systems leave it: too few to make that thread then.
     {"StackOverflow", L"stack-overflow", L"EExternalException", Probe, nullptr,
      L"External exception C00000FD"},
+    {"StackOverflowWithLittleStackLeft", L"stack-overflow-little-left",
+     L"EExternalException", Probe, nullptr, L"External exception C00000FD"},
 };
 
 void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }

@@ -24,6 +24,11 @@ std::wstring ProductFolder();
 // Whether this runs under Wine rather than on Windows.
 bool RunsUnderWine();
 
+// Whether this is a plain Wine run (`wine cmd /c run-tests.cmd`), which may
+// lack what the Wine side (tools/wine-env) always gives: the DLL overrides,
+// a drive and a network folder.
+bool PlainWineRun();
+
 // A process id from a record's field; 0, with a failure that shows the
 // record, when the field holds none.
 DWORD ProcessIdIn(const std::map<std::string, std::string>& record,
@@ -38,9 +43,11 @@ std::string Shown(const std::map<std::string, std::string>& record);
 // program ends at once, saying so in one line.
 std::string AnsiSpelling(const std::wstring& program);
 
-// The temporary folder, ending in a backslash, in the long form the ANSI
-// code page carries: %TEMP%, or the system's own where %TEMP% lies outside
-// the code page (a user named in another script).
+// The tests' scratch folder, ending in a backslash, in the long form the
+// ANSI code page carries: the one LAUNCHER_TEST_SCRATCH names (a full path,
+// made when missing; one that cannot serve ends the program, saying so),
+// else %TEMP%, or the system's own where %TEMP% lies outside the code page
+// (a user named in another script).
 std::wstring AnsiTempFolder();
 
 // A new empty folder under AnsiTempFolder(), removed with all it holds.

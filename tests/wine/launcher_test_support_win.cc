@@ -122,6 +122,11 @@ bool RunsUnderWine() {
          nullptr;
 }
 
+bool PlainWineRun() {
+  return RunsUnderWine() &&
+         GetEnvironmentVariableA("LAUNCHER_WINE_SIDE", nullptr, 0) == 0;
+}
+
 std::string Shown(const std::map<std::string, std::string>& record) {
   if (record.empty()) return "(no record)";
   std::string shown;
@@ -186,23 +191,63 @@ class AnsiCopies {
 
 }  // namespace
 
+namespace {
+
+// path as the disk spells it, ending in a backslash: a program started
+// below it gets its own path in that form.
+std::wstring LongFormOf(std::wstring path) {
+  wchar_t spelled[MAX_PATH] = L"";
+  const DWORD length = GetLongPathNameW(path.c_str(), spelled, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) path = spelled;
+  if (!path.empty() && path.back() != L'\\') path += L'\\';
+  return path;
+}
+
+// The folder LAUNCHER_TEST_SCRATCH names, made when missing; "" when it is
+// not set. One it names that cannot serve ends the program, saying so.
+std::wstring GivenScratchFolder() {
+  wchar_t given[MAX_PATH] = L"";
+  const DWORD length =
+      GetEnvironmentVariableW(L"LAUNCHER_TEST_SCRATCH", given, MAX_PATH);
+  if (length == 0) return L"";
+  const std::wstring named = given;
+  if (length < MAX_PATH && named.size() > 2 && named[1] == L':' &&
+      named[2] == L'\\') {
+    CreateFolders(named);
+    std::wstring path = LongFormOf(named);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) && AnsiCarries(path))
+      return path;
+  }
+  std::fprintf(stderr,
+               "FATAL: LAUNCHER_TEST_SCRATCH=%ls is no folder (a full path "
+               "with a drive, under %u characters) that can be made and that "
+               "the ANSI code page %u spells\n",
+               length < MAX_PATH ? given : L"(too long)",
+               static_cast<unsigned>(MAX_PATH), GetACP());
+  std::fflush(stderr);
+  ExitProcess(1);
+}
+
+}  // namespace
+
 std::wstring AnsiTempFolder() {
   static const std::wstring folder = [] {
+    std::wstring path = GivenScratchFolder();
+    if (!path.empty()) return path;
     wchar_t temp[MAX_PATH] = L"";
     GetTempPathW(MAX_PATH, temp);
-    std::wstring path = temp;
+    // Not its short form (TEMP on the hosted Windows images is reported as
+    // C:\Users\RUNNER~1\...): a program started below it gets its own
+    // path in the long form, and the launcher then shortens the whole of
+    // it, so no line the tests expect would hold.
+    path = LongFormOf(temp);
     if (AnsiCarries(path)) return path;
-    // Not its short form: a program started below it gets its own path in
-    // the long form, and the launcher then shortens the whole of it, so no
-    // line the tests expect would hold.
     wchar_t windows[MAX_PATH] = L"";
     GetWindowsDirectoryW(windows, MAX_PATH);
-    // As the disk spells it (Wine's is "temp"): programs get their own
-    // path so.
-    path = std::wstring(windows) + L"\\Temp\\";
-    wchar_t spelled[MAX_PATH] = L"";
-    const DWORD length = GetLongPathNameW(path.c_str(), spelled, MAX_PATH);
-    if (length > 0 && length < MAX_PATH) path = spelled;
+    // As the disk spells it (Wine's is "temp").
+    path = LongFormOf(std::wstring(windows) + L"\\Temp\\");
     if (AnsiCarries(path)) return path;
     NoAnsiSpelling(temp);
   }();

@@ -225,13 +225,29 @@ std::string WineVersion() {
   return version ? version() : "";
 }
 
+// Whether given is started without its leading "\\": what Wine 8 gives a
+// program started as \\server\share\... as its own path (UNC\server\share\...).
+// Wine 10 gives the path it was started by, as Windows does.
+bool LostItsLeadingBackslashes(const std::string& given,
+                               const std::string& started) {
+  return started.size() > 2 && given == "UNC" + started.substr(1);
+}
+
 // The environment gets the project by its network path, \\server\share\...
 TEST_F(LauncherTest, LaunchesFromANetworkFolder) {
   const std::wstring root = NetworkRoot(scratch_.Path());
-  if (root.empty() && RunsUnderWine())
-    GTEST_SKIP() << "no network folder: under Wine one is a "
-                    "dosdevices\\unc link, which LAUNCHER_TEST_SHARE names "
-                    "(tests/wine/run-in-wine makes one)";
+  if (root.empty() && RunsUnderWine()) {
+    // Wine has no administrative shares (\\localhost\C$ gives error 66),
+    // and no program inside it can link one.
+    ASSERT_TRUE(PlainWineRun())
+        << "the Wine side gave no network folder: LAUNCHER_TEST_SHARE names "
+           "the dosdevices\\unc link that tests/wine/run-in-wine and "
+           "run-windows-tests make";
+    GTEST_SKIP() << "a plain Wine run: no network folder, which only the "
+                    "Wine side can make (a dosdevices\\unc link, named by "
+                    "LAUNCHER_TEST_SHARE; tests/wine/run-windows-tests makes "
+                    "one)";
+  }
   ASSERT_FALSE(root.empty())
       << "the scratch folder " << Ansi(scratch_.Path())
       << " lies on no drive with an administrative share";
@@ -244,12 +260,21 @@ TEST_F(LauncherTest, LaunchesFromANetworkFolder) {
   ASSERT_TRUE(probe.Exited);
   const std::string probePath = ReadRecord(record_, 2000)["program-path"];
   ASSERT_FALSE(probePath.empty()) << "the stand-in on the share never ran";
-  if (RunsUnderWine() && probePath != Ansi(course.StandIn()))
-    GTEST_SKIP() << "Wine " << WineVersion() << " gives a program started "
-                 << "from " << Ansi(root) << " its own path as " << probePath
-                 << " (GetModuleFileNameW), so no launcher there can name "
-                    "its project; Wine 10 gives the network path, as Windows "
-                    "does";
+  const std::string started = Ansi(course.StandIn());
+  if (RunsUnderWine() && LostItsLeadingBackslashes(probePath, started))
+    GTEST_SKIP() << "this Wine (" << WineVersion() << ") gives a program "
+                 << "started as " << started << " its own path as " << probePath
+                 << " (GetModuleFileNameW), so no launcher there "
+                 << "can name its project; Windows and Wine 10 give the path "
+                    "it was started by";
+  ASSERT_EQ(probePath, started)
+      << "the path a program on the share gets as its own "
+         "(GetModuleFileNameW)";
+  if (RunsUnderWine())
+    std::printf(
+        "[   NOTE   ] this Wine (%s) gives a program on the share "
+        "its own path as it was started, %s, as Windows does\n",
+        WineVersion().c_str(), probePath.c_str());
   DeleteFileW(record_.c_str());
   ASSERT_TRUE(WriteCommand(StandInCommand()));
 
@@ -278,6 +303,11 @@ std::wstring ShortPath(const std::wstring& path) {
   return length > 0 && length < MAX_PATH ? shortPath : L"";
 }
 
+// Whether the ANSI code page spells text exactly, no near letters.
+bool AnsiCarries(const std::wstring& text) {
+  return !text.empty() && Wide(StrictAnsi(text)) == text;
+}
+
 // Courses named in letters the ANSI code page may lack, or replaces by near
 // ones. The environment, an ANSI program, must open the course's own
 // project through the line, even when a folder of the near spelling holds
@@ -287,7 +317,30 @@ struct ForeignNameCase {
   std::wstring folder;
   std::wstring decoy;  // a folder of the near spelling; "" for none
   unsigned codePage;   // the ANSI code page that spells folder; 0 for none
+  bool shortNameRemoved = false;  // as on a volume with short names off
 };
+
+// Removes folder's short name (SetFileShortNameW with an empty name), as a
+// volume with short names off would have made it; the system's error, or
+// ERROR_SUCCESS. Needs the restore privilege, an administrator's.
+DWORD RemoveShortName(const std::wstring& folder) {
+  HANDLE token = nullptr;
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, &token)) {
+    const UniqueHandle owned(token);
+    TOKEN_PRIVILEGES restore{};
+    restore.PrivilegeCount = 1;
+    restore.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    if (LookupPrivilegeValueW(nullptr, L"SeRestorePrivilege",
+                              &restore.Privileges[0].Luid))
+      AdjustTokenPrivileges(token, FALSE, &restore, 0, nullptr, nullptr);
+  }
+  const UniqueFile opened(
+      CreateFileW(folder.c_str(), GENERIC_WRITE | DELETE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!opened) return GetLastError();
+  return SetFileShortNameW(opened.get(), L"") ? ERROR_SUCCESS : GetLastError();
+}
 
 const ForeignNameCase ForeignNames[] = {
     {"KazakhFolder",
@@ -295,6 +348,10 @@ const ForeignNameCase ForeignNames[] = {
      L"\x0442\x0456\x043B\x0456",
      L"", 0},
     {"GreekFolder", L"\x039C\x03AC\x03B8\x03B7\x03BC\x03B1", L"", 0},
+    // The documented outcome wherever the folder has no short name; the
+    // workflow turns short names on for the others.
+    {"GreekFolderWithoutShortName", L"\x039C\x03AC\x03B8\x03B7\x03BC\x03B1",
+     L"", 0, true},
     {"ChineseFolder", L"\x8BFE\x7A0B", L"", 0},
     {"BestFitLetter", L"Caf\xE9", L"Cafe", 1252},
     {"FullWidthSolidus",
@@ -317,13 +374,28 @@ TEST_P(ForeignNameTest, EnvironmentOpensTheCoursesOwnProject) {
   const std::wstring launcher =
       LayOutCourse(folder, L"start.exe", L"start.exe", "this course\r\n");
 
+  if (c.shortNameRemoved) {
+    // Wine makes a short form of every long name, and Wine 8's
+    // SetFileShortNameW is a stub that ends the program.
+    if (RunsUnderWine())
+      GTEST_SKIP() << "Wine makes a short form of every long name, so no "
+                      "folder without one can be made here";
+    const DWORD error = RemoveShortName(folder);
+    const std::wstring left = ShortPath(folder);
+    if (AnsiCarries(left))
+      GTEST_SKIP() << "this system keeps the folder's short name " << Ansi(left)
+                   << " (SetFileShortNameW: error " << error
+                   << "), so no folder without one can be made here";
+  }
+
   const ExitSeen seen = WaitWatchingWindows(Launch(launcher), ExitTimeoutMs);
 
   ASSERT_TRUE(seen.Exited);
   EXPECT_EQ(seen.ExitCode, 0u);
   auto record = ReadRecord(record_, 2000);
   const std::wstring shortForm = ShortPath(folder);
-  if (c.codePage != GetACP() && (shortForm.empty() || shortForm == folder)) {
+  // The launcher takes the short form only where the code page spells it.
+  if (c.codePage != GetACP() && !AnsiCarries(shortForm)) {
     // A volume that makes no short names (exFAT, NTFS with 8.3 names off,
     // as reported of hosted Windows): the documented outcome.
     std::printf(

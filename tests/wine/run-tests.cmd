@@ -1,9 +1,13 @@
 @echo off
 rem Runs every end-to-end test of start.exe in this folder, one program
 rem after another, against the programs beside them, and prints each
-rem result; the last line reads "N passed, M failed", and the exit code is
-rem 1 when a test failed or an association could not be put back (counted
-rem as one more failure). A program passes only when it ends with exit code
+rem result in one line, "ok: NAME" or "FAILED: NAME (why)"; then how many
+rem of the listed programs ran, and last "N passed, M failed". The exit
+rem code is 1 when a test failed or an association could not be put back
+rem (counted as one more failure). A listed program missing from the
+rem folder fails, and so does a test program in the folder that is not on
+rem the list (NAME_wintest.exe), which would otherwise never run. A
+rem program passes only when it ends with exit code
 rem 0; any other code is shown in hex (a crash as c0000005). Each program
 rem has LAUNCHER_TEST_TIME_LIMIT seconds (default 300), through
 rem time_limit.exe beside it; at the limit it is ended, with all it started,
@@ -53,7 +57,12 @@ set tests=%tests% launcher_fault_wintest dll_search_wintest
 set tests=%tests% debugger_line_wintest dll_search_protection_default_wintest
 set tests=%tests% dll_search_protection_fallback_wintest error_report_wintest
 set tests=%tests% delay_load_wintest
+set listed=0
+set ran=0
+for %%t in (%tests%) do set /a listed+=1
 for %%t in (%tests%) do call :run %%t
+for %%f in (*_wintest.exe) do call :onthelist %%~nf
+echo Ran %ran% of the %listed% programs listed.
 
 set restored=yes
 call :restore "%machine%" machine
@@ -97,6 +106,7 @@ echo FAILED: %1 (missing from this folder)
 set /a failed+=1
 goto :eof
 :present
+set /a ran+=1
 .\time_limit.exe %limit% ".\%1.exe" %filter%
 set code=%errorlevel%
 if "%code%"=="0" goto passed
@@ -111,6 +121,14 @@ goto :eof
 :passed
 echo ok: %1
 set /a passed+=1
+goto :eof
+
+rem A test program in the folder that the list leaves out fails: it did
+rem not run.
+:onthelist
+for %%t in (%tests%) do if /i "%%t"=="%1" goto :eof
+echo FAILED: %1 (in this folder but not on the list, so it did not run)
+set /a failed+=1
 goto :eof
 
 rem The exit code as eight hex digits, as Windows writes a status: the
