@@ -51,10 +51,6 @@ ZEROED_AT_LOAD volatile LONG reportingThread;
 // make a thread (CreateThread takes about 500 under Wine), enough to resume
 // one. Held until the process ends.
 ZEROED_AT_LOAD HANDLE overflowReporter;
-// ResumeThread, looked up rather than imported: an import's few bytes more
-// would grow the import section past the program's size limit.
-using ResumeThreadFunction = DWORD(WINAPI*)(HANDLE);
-ZEROED_AT_LOAD ResumeThreadFunction resumeThread;
 // What it reports: the record lies on the overflowed thread's stack, and
 // that thread waits for the end.
 ZEROED_AT_LOAD const EXCEPTION_RECORD* volatile overflowRecord;
@@ -85,12 +81,10 @@ void ClaimTheReport() {
 }
 
 [[noreturn]] void ReportFaultHere(const EXCEPTION_RECORD& record) {
-  // The code as eight upper-case hex digits, the zeros before it included.
-  char message[] = "External exception 00000000";
-  char* digit = message + sizeof message - 1;
-  for (DWORD code = record.ExceptionCode; code != 0; code >>= 4)
-    *--digit = "0123456789ABCDEF"[code & 0xF];
-  ReportFatalError(FaultErrorClass, message, record.ExceptionAddress);
+  FixedText<char, 40> message;
+  AppendText(message, "External exception ");
+  AppendHex(message, record.ExceptionCode, 8);
+  ReportFatalError(FaultErrorClass, message.c_str(), record.ExceptionAddress);
 }
 
 DWORD WINAPI ReportTheOverflow(void*) { ReportFaultHere(*overflowRecord); }
@@ -103,8 +97,7 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* fault) {
     // more than a few bytes of stack.
     if (reportingThread != 0) ClaimTheReport();
     overflowRecord = fault->ExceptionRecord;
-    if (!resumeThread ||
-        resumeThread(overflowReporter) == static_cast<DWORD>(-1))
+    if (ResumeThread(overflowReporter) == static_cast<DWORD>(-1))
       ExitProcess(ErrorReportExitCode);
     for (;;) Sleep(INFINITE);
   }
@@ -165,7 +158,6 @@ void ReportFaultsInTheErrorBox() {
     ULONG bytes = OverflowStackGuarantee;
     guarantee(&bytes);
   }
-  resumeThread = Kernel32Function<ResumeThreadFunction>("ResumeThread");
   overflowReporter = CreateThread(nullptr, 0, ReportTheOverflow, nullptr,
                                   CREATE_SUSPENDED, nullptr);
   SetUnhandledExceptionFilter(ReportFault);
