@@ -170,9 +170,9 @@ test-windows-runner: windows-tests | wine-prefix
 demo: win32
 	@tools/demo $(WIN32_DIR)
 
-# Not part of make test. The README's two commands in a pristine Debian 12
-# root, from a clean clone of the current commit (about 15 min); and the
-# bundle for Windows under Wine 10 in a Debian 13 root. Both need root.
+# Not part of make test, and both need root: the README's two commands in a
+# pristine Debian 12 root, from a clean clone of the current commit; and the
+# bundle for Windows under Wine 10 in a Debian 13 root.
 .PHONY: test-pristine test-wine10
 test-pristine:
 	@tools/test-pristine
