@@ -159,16 +159,6 @@ std::string SystemTextPattern(DWORD code) {
   return Literal(trimmed);
 }
 
-// A file of text at path, where a program is looked for.
-void WriteTextFile(const std::wstring& path) {
-  const UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr));
-  const char text[] = "Not a program.\r\n";
-  DWORD written = 0;
-  WriteFile(file.get(), text, sizeof text - 1, &written, nullptr);
-}
-
 // When the line comes, for an outcome with a dialog.
 enum class Dialog { None, LineAfter, LineBefore };
 
@@ -264,7 +254,7 @@ TEST_P(DebuggerLineTest, WritesOneLineForTheOutcome) {
   const std::wstring folder = scratch_.Path() + L"\\Course";
   const std::wstring notAProgram = scratch_.Path() + L"\\readme.txt";
   if (c.value.find(NotAProgramPlaceholder) != std::string::npos)
-    WriteTextFile(notAProgram);
+    WriteNotAProgram(notAProgram);
   std::string value =
       Replaced(Replaced(c.value, StandInPlaceholder, StandInCommand()),
                NotAProgramPlaceholder, Ansi(notAProgram));

@@ -44,13 +44,7 @@ const NotStartedCase NotStartedCases[] = {
 
 void Make(Made made, const std::wstring& path) {
   if (made == Made::Folder) CreateDirectoryW(path.c_str(), nullptr);
-  if (made != Made::TextFile) return;
-  const UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr));
-  const char text[] = "Not a program.\r\n";
-  DWORD written = 0;
-  WriteFile(file.get(), text, sizeof text - 1, &written, nullptr);
+  if (made == Made::TextFile) WriteNotAProgram(path);
 }
 
 class LauncherNotStartedTest

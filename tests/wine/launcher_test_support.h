@@ -71,6 +71,10 @@ std::wstring LayOutCourse(const std::wstring& folder,
                           const std::wstring& builtLauncher = L"start.exe",
                           const std::string& projectText = std::string());
 
+// Writes a short text file at path: registered as the environment, it is
+// a file that process creation refuses as no program.
+void WriteNotAProgram(const std::wstring& path);
+
 // Starts program with the given arguments in the given current directory.
 ProcessHandles StartProcess(const std::wstring& program,
                             const std::wstring& arguments,

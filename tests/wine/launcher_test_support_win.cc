@@ -285,6 +285,15 @@ ScratchFolder::ScratchFolder() : path_(NewScratchPath()) {
 
 ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
 
+void WriteNotAProgram(const std::wstring& path) {
+  const UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr));
+  const char text[] = "Not a program.\r\n";
+  DWORD written = 0;
+  WriteFile(file.get(), text, sizeof text - 1, &written, nullptr);
+}
+
 std::wstring LayOutCourse(const std::wstring& folder,
                           const std::wstring& launcherName,
                           const std::wstring& builtLauncher,
