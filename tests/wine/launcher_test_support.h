@@ -37,6 +37,10 @@ DWORD ProcessIdIn(const std::map<std::string, std::string>& record,
 // The record as it was read, for failure messages.
 std::string Shown(const std::map<std::string, std::string>& record);
 
+// Whether the ANSI code page spells text exactly: no near letters, nothing
+// lost.
+bool AnsiCarries(const std::wstring& text);
+
 // The path as the ANSI code page spells it, for a command an ANSI program
 // starts: the path itself, else a copy of the file in a folder the code
 // page spells (removed at exit), else its short form. Where there is none, the

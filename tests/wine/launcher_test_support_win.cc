@@ -149,11 +149,11 @@ DWORD ProcessIdIn(const std::map<std::string, std::string>& record,
   return static_cast<DWORD>(std::strtoul(digits.c_str(), nullptr, 10));
 }
 
-namespace {
-
-bool AnsiCarries(const std::wstring& path) {
-  return !path.empty() && Wide(Ansi(path)) == path;
+bool AnsiCarries(const std::wstring& text) {
+  return !text.empty() && Wide(Ansi(text)) == text;
 }
+
+namespace {
 
 [[noreturn]] void NoAnsiSpelling(const std::wstring& path) {
   std::fprintf(stderr,

@@ -303,11 +303,6 @@ std::wstring ShortPath(const std::wstring& path) {
   return length > 0 && length < MAX_PATH ? shortPath : L"";
 }
 
-// Whether the ANSI code page spells text exactly, no near letters.
-bool AnsiCarries(const std::wstring& text) {
-  return !text.empty() && Wide(StrictAnsi(text)) == text;
-}
-
 // Courses named in letters the ANSI code page may lack, or replaces by near
 // ones. The environment, an ANSI program, must open the course's own
 // project through the line, even when a folder of the near spelling holds
