@@ -39,28 +39,33 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data,
   FuzzedDataProvider input(data, size);
   FakeRegistry& registry = TheFakeRegistry();
   registry = FakeRegistry();
-  registry.GrantedAtFirst = registry.GrantedAfter = {ExistenceTest};
-  RegistryValueRead& value = registry.Value;
-  value.SizeQuery = AnyCode(input);
+  FakeKey& key = registry.Keys[RegistryRoot::LocalMachine];
+  key.GrantedAtFirst = key.GrantedAfter = {ExistenceTest};
+  RegistryValueRead& value = key.Value;
+  value.SizeQueryCode = AnyCode(input);
   value.Type = AnyType(input);
-  value.DataQuery = AnyCode(input);
+  value.DataQueryCode = AnyCode(input);
   const std::string bytes = input.ConsumeRemainingBytesAsString();
   value.Size = static_cast<std::uint32_t>(bytes.size());
   value.Data = ToGrowing(bytes);
 
   const OpenCommandLookup lookup = ReadOpenCommand();
   Check(lookup.KeyFound && registry.KeysHeld == 0);
-  if (lookup.RegistryError) Check(lookup.Command.empty());
-  if (value.SizeQuery != RegistrySuccess || bytes.empty()) {
-    Check(!lookup.RegistryError && lookup.Command.empty());
-  } else if (value.DataQuery != RegistrySuccess) {
-    Check(std::strcmp(lookup.RegistryError, "Failed to get data for ''") == 0);
-    Check(lookup.RegistryErrorCode == value.DataQuery);
+  if (lookup.RegistryErrorMessage) Check(lookup.Command.empty());
+  Check(lookup.SizeQueryError == value.SizeQueryCode);
+  if (value.SizeQueryCode != RegistrySuccess || bytes.empty()) {
+    Check(!lookup.RegistryErrorMessage && lookup.Command.empty());
+  } else if (value.DataQueryCode != RegistrySuccess) {
+    Check(std::strcmp(lookup.RegistryErrorMessage,
+                      "Failed to get data for ''") == 0);
+    Check(lookup.FetchError == value.DataQueryCode);
   } else if (value.Type != 1 && value.Type != 2) {
-    Check(std::strcmp(lookup.RegistryError, "Invalid data type for ''") == 0);
-    Check(lookup.RegistryErrorCode == RegistrySuccess);
+    Check(std::strcmp(lookup.RegistryErrorMessage,
+                      "Invalid data type for ''") == 0);
+    Check(lookup.FetchError == RegistrySuccess &&
+          lookup.ValueType == value.Type);
   } else {
-    Check(!lookup.RegistryError);
+    Check(!lookup.RegistryErrorMessage);
     Check(lookup.Command.find('\0') == NarrowText::npos);
     Check(lookup.Command == ToGrowing(bytes.substr(0, bytes.find('\0'))));
   }

@@ -1,14 +1,17 @@
 #include "launcher/debugger_messages.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "launcher/environment_contract.h"
+#include "launcher/open_command_lookup.h"
 
 namespace {
 
 // The key as a reader would look it up, without the closing backslash.
 NarrowText OpenCommandKeyName() {
-  NarrowText name = "HKLM\\";
+  NarrowText name = RegistryRootName(OpenCommandRoot);
+  name += '\\';
   name += OpenCommandKey;
   name.pop_back();
   return name;
@@ -32,6 +35,30 @@ NarrowText Joined(std::initializer_list<const char*> pieces) {
   NarrowText joined;
   for (const char* piece : pieces) joined.append(piece);
   return joined;
+}
+
+// The registry's value types' names, each with the ", " that follows it
+// in the line, in the order of their numbers from REG_NONE, 0; one piece
+// of text, so that the names take no table of addresses.
+constexpr char ValueTypeNames[] =
+    "REG_NONE, \0REG_SZ, \0REG_EXPAND_SZ, \0REG_BINARY, \0REG_DWORD, \0"
+    "REG_DWORD_BIG_ENDIAN, \0REG_LINK, \0REG_MULTI_SZ, \0"
+    "REG_RESOURCE_LIST, \0REG_FULL_RESOURCE_DESCRIPTOR, \0"
+    "REG_RESOURCE_REQUIREMENTS_LIST, \0REG_QWORD, ";
+
+// type's name and ", "; "" for a type the registry does not name.
+const char* ValueTypeName(std::uint32_t type) {
+  const char* const end = ValueTypeNames + sizeof ValueTypeNames;
+  const char* name = ValueTypeNames;
+  for (; type > 0 && name < end; --type) name += std::strlen(name) + 1;
+  return name < end ? name : "";
+}
+
+// A found key's line when its value could not be read: what failed, the
+// reason, and that nothing was started.
+NarrowText KeyNotReadMessage(const char* whatFailed, const NarrowText& reason) {
+  return Joined({OpenCommandKeyName().c_str(), whatFailed, reason.c_str(),
+                 "); nothing was started"});
 }
 
 // RegOpenKeyExA's code for a key that is not there.
@@ -61,6 +88,20 @@ NarrowText AssociationMissingMessage(unsigned long openError,
                  reason.c_str(),
                  "), the environment counts as not installed; the install "
                  "notice was shown"});
+}
+
+NarrowText UnreadableKeyMessage(const NarrowText& reason) {
+  return KeyNotReadMessage(
+      " opened for the existence test but not for reading (", reason);
+}
+
+NarrowText UnreadableValueMessage(const NarrowText& reason) {
+  return KeyNotReadMessage(" has no default value that can be read (", reason);
+}
+
+NarrowText WrongTypeReason(std::uint32_t type) {
+  return Joined({"the value is ", ValueTypeName(type), "type ",
+                 Decimal(type).c_str(), "; REG_SZ or REG_EXPAND_SZ is taken"});
 }
 
 NarrowText UnusableCommandMessage(const NarrowText& registeredCommand) {

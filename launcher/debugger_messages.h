@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "launcher/exit_codes.h"
 #include "platform/growing_text.h"
@@ -18,7 +19,15 @@ NarrowText ErrorReason(unsigned long errorCode, const NarrowText& systemText);
 // is shown.
 NarrowText AssociationMissingMessage(unsigned long openError,
                                      const NarrowText& reason);
+// The key was found but opened with none of the reading rights; reason is
+// the last open's.
+NarrowText UnreadableKeyMessage(const NarrowText& reason);
+// The key was found but the query of its default value's size failed.
+NarrowText UnreadableValueMessage(const NarrowText& reason);
 NarrowText UnusableCommandMessage(const NarrowText& registeredCommand);
+// The reason the error box's line gives for a value that holds no text:
+// its type, by name where the registry names it, and the types taken.
+NarrowText WrongTypeReason(std::uint32_t type);
 NarrowText LineTooLongMessage(std::size_t length, std::size_t limit);
 NarrowText UncountableLineMessage();
 NarrowText FailedStartMessage(const NarrowText& reason,

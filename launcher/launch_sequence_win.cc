@@ -49,9 +49,19 @@ NarrowText ReasonOf(DWORD code) {
   return ErrorReason(code, NarrowText(text, length));
 }
 
+// programName's line about a key found that names no program: why its
+// value could not be read, or what it holds.
+NarrowText NoProgramMessage(const OpenCommandLookup& lookup) {
+  if (lookup.ReadOpenError != ERROR_SUCCESS)
+    return UnreadableKeyMessage(ReasonOf(lookup.ReadOpenError));
+  if (lookup.SizeQueryError != ERROR_SUCCESS)
+    return UnreadableValueMessage(ReasonOf(lookup.SizeQueryError));
+  return UnusableCommandMessage(lookup.Command);
+}
+
 void WriteDebuggerLine(const NarrowText& programName,
                        const NarrowText& message) {
-  TellDebugger(programName.c_str(), message.c_str());
+  ::WriteDebuggerLine(programName.c_str(), message.c_str());
 }
 
 // Starts commandLine, which RunLauncher has checked fits process creation,
@@ -86,9 +96,12 @@ int RunLauncher() {
   const WideText programPath = OwnProgramPath();
   const NarrowText programName = SpellInAnsi(FileNameOf(programPath)).Text;
   const OpenCommandLookup lookup = ReadOpenCommand();
-  if (lookup.RegistryError)
-    ReportError(RegistryErrorClass, lookup.RegistryError,
-                ReasonOf(static_cast<DWORD>(lookup.RegistryErrorCode)).c_str());
+  if (lookup.RegistryErrorMessage)
+    ReportError(RegistryErrorClass, lookup.RegistryErrorMessage,
+                (lookup.FetchError != ERROR_SUCCESS
+                     ? ReasonOf(static_cast<DWORD>(lookup.FetchError))
+                     : WrongTypeReason(lookup.ValueType))
+                    .c_str());
   if (!lookup.KeyFound) {
     ShowMessageDialog(InstallNotice, InstallNoticeCodePage, programPath);
     WriteDebuggerLine(programName,
@@ -99,7 +112,7 @@ int RunLauncher() {
   // the program to run.
   if (NamesNoProgram(lookup.Command)) {
     if (lookup.KeyFound)
-      WriteDebuggerLine(programName, UnusableCommandMessage(lookup.Command));
+      WriteDebuggerLine(programName, NoProgramMessage(lookup));
     return ExitCodeNotStarted;
   }
   const NarrowText commandLine = ComposeCommandLine(

@@ -1,12 +1,9 @@
 #include "launcher/open_command_lookup.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <utility>
 
 #include "launcher/environment_contract.h"
-#include "platform/registry_key.h"
 
 namespace {
 
@@ -29,14 +26,17 @@ constexpr char NotTextMessage[] = "Invalid data type for ''";
 // No value, or one of size 0, is no text whatever its type; a failed fetch
 // is told before the type is looked at.
 void TakeValue(RegistryValueRead value, OpenCommandLookup& lookup) {
-  if (value.SizeQuery != RegistrySuccess || value.Size == 0) return;
-  if (value.DataQuery != RegistrySuccess ||
-      (value.Type != RegistryTypeString &&
-       value.Type != RegistryTypeExpandString)) {
-    lookup.RegistryError = value.DataQuery != RegistrySuccess
-                               ? FetchFailedMessage
-                               : NotTextMessage;
-    lookup.RegistryErrorCode = value.DataQuery;
+  lookup.SizeQueryError = value.SizeQueryCode;
+  if (value.SizeQueryCode != RegistrySuccess || value.Size == 0) return;
+  if (value.DataQueryCode != RegistrySuccess) {
+    lookup.RegistryErrorMessage = FetchFailedMessage;
+    lookup.FetchError = value.DataQueryCode;
+    return;
+  }
+  if (value.Type != RegistryTypeString &&
+      value.Type != RegistryTypeExpandString) {
+    lookup.RegistryErrorMessage = NotTextMessage;
+    lookup.ValueType = value.Type;
     return;
   }
   const std::size_t nul = value.Data.find('\0');
@@ -50,18 +50,18 @@ OpenCommandLookup ReadOpenCommand() {
   OpenCommandLookup lookup;
   RegistryKey key;
   lookup.OpenError =
-      key.Open(RegistryRoot::LocalMachine, OpenCommandKey, KeyExistenceRights);
+      key.Open(OpenCommandRoot, OpenCommandKey, KeyExistenceRights);
   if (lookup.OpenError != RegistrySuccess) return lookup;
   lookup.KeyFound = true;
   key.Close();
-  // The first of them that the key opens with: any_of stops there. A key
-  // that opens with none of them reads as no value.
-  const bool opened =
-      std::any_of(std::begin(KeyReadingRights), std::end(KeyReadingRights),
-                  [&key](std::uint32_t rights) {
-                    return key.Open(RegistryRoot::LocalMachine, OpenCommandKey,
-                                    rights) == RegistrySuccess;
-                  });
-  if (opened) TakeValue(key.ReadDefaultValue(), lookup);
+  // The first of them that the key opens with; the code of the last is
+  // kept when it opens with none.
+  for (const std::uint32_t rights : KeyReadingRights) {
+    lookup.ReadOpenError = key.Open(OpenCommandRoot, OpenCommandKey, rights);
+    if (lookup.ReadOpenError == RegistrySuccess) {
+      TakeValue(key.ReadDefaultValue(), lookup);
+      break;
+    }
+  }
   return lookup;
 }

@@ -4,7 +4,7 @@
 
 #include "platform/debugger_line.h"
 
-void TellDebugger(const char* programName, const char* message,
+void WriteDebuggerLine(const char* programName, const char* message,
                   const char* reason) {
   // In ANSI, as the messages come: a debugger of any age reads it so.
   const auto isLeadByte = [](char c) {

@@ -5,5 +5,5 @@
 // in ANSI, message and reason, in pieces of DebuggerPieceBytes. Allocates
 // nothing, so that the error report writes its line through it too. Nothing
 // goes to disk, the registry or the screen.
-void TellDebugger(const char* programName, const char* message,
-                  const char* reason = nullptr);
+void WriteDebuggerLine(const char* programName, const char* message,
+                       const char* reason = nullptr);

@@ -125,7 +125,7 @@ void ReportFatalError(const char* className, const char* message,
   AppendErrorReport(report, className, FileNameIn(path), relative, message);
 
   ReadModulePath(nullptr);
-  TellDebugger(SpellInAnsiInto(FileNameIn(path), ansiProgramName,
+  WriteDebuggerLine(SpellInAnsiInto(FileNameIn(path), ansiProgramName,
                                static_cast<int>(sizeof ansiProgramName)),
                SpellInAnsiInto(report.c_str(), ansiReport,
                                static_cast<int>(sizeof ansiReport)),

@@ -20,14 +20,20 @@ inline constexpr std::uint32_t RegistryTypeExpandString = 2;   // REG_EXPAND_SZ
 
 enum class RegistryRoot { LocalMachine, CurrentUser };
 
+// The root as a reader writes it before a key's path: "HKLM", "HKCU".
+constexpr const char* RegistryRootName(RegistryRoot root) {
+  return root == RegistryRoot::CurrentUser ? "HKCU" : "HKLM";
+}
+
 // What the two queries of a default value returned.
 struct RegistryValueRead {
-  long SizeQuery = RegistrySuccess;  // the code of the query of type and size
+  // The code of the query of type and size.
+  long SizeQueryCode = RegistrySuccess;
   std::uint32_t Type = 0;
   std::uint32_t Size = 0;  // as that query gave it
   // The code of the query of the data, in a buffer of Size bytes; not made,
   // so RegistrySuccess, when the first failed or gave size 0.
-  long DataQuery = RegistrySuccess;
+  long DataQueryCode = RegistrySuccess;
   NarrowText Data;  // the bytes that query returned
 };
 

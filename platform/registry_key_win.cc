@@ -28,13 +28,13 @@ RegistryValueRead RegistryKey::ReadDefaultValue() const {
   RegistryValueRead read;
   DWORD type = 0;
   DWORD size = 0;
-  read.SizeQuery = RegQueryValueExA(key, "", nullptr, &type, nullptr, &size);
+  read.SizeQueryCode = RegQueryValueExA(key, "", nullptr, &type, nullptr, &size);
   read.Type = type;
   read.Size = size;
-  if (read.SizeQuery != ERROR_SUCCESS || size == 0) return read;
+  if (read.SizeQueryCode != ERROR_SUCCESS || size == 0) return read;
   read.Data.resize(size);
   DWORD fetched = size;
-  read.DataQuery =
+  read.DataQueryCode =
       RegQueryValueExA(key, "", nullptr, &type,
                        reinterpret_cast<BYTE*>(read.Data.data()), &fetched);
   read.Type = type;

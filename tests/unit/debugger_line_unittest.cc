@@ -65,6 +65,16 @@ const MessageCase MessageCases[] = {
      std::string(Key) +
          " cannot be opened (error 5: Access denied.), the environment counts "
          "as not installed; the install notice was shown"},
+    // Found, then opened with none of the reading rights: the last open's
+    // code.
+    {"UnreadableKey", UnreadableKeyMessage("error 5: Access denied."),
+     std::string(Key) +
+         " opened for the existence test but not for reading (error 5: "
+         "Access denied.); nothing was started"},
+    {"UnreadableValue", UnreadableValueMessage("error 2: File not found."),
+     std::string(Key) +
+         " has no default value that can be read (error 2: File not "
+         "found.); nothing was started"},
     {"EmptyCommand", UnusableCommandMessage(""),
      std::string(Key) +
          " names no program to start (\"\"); nothing was started"},
@@ -87,6 +97,17 @@ const MessageCase MessageCases[] = {
     {"ReasonTextTrimmed", ErrorReason(2, " a  b \t\r\n"), "error 2:  a  b"},
     {"ReasonWithoutText", ErrorReason(0xC0000135UL, ""), "error 3221225781"},
     {"ReasonOfBlankText", ErrorReason(7, " \r\n"), "error 7"},
+    // A value that holds no text: its type is the reason, by name where
+    // the registry has one (the first, the last, one between), else by
+    // number alone.
+    {"WrongTypeNone", WrongTypeReason(0),
+     "the value is REG_NONE, type 0; REG_SZ or REG_EXPAND_SZ is taken"},
+    {"WrongTypeDword", WrongTypeReason(4),
+     "the value is REG_DWORD, type 4; REG_SZ or REG_EXPAND_SZ is taken"},
+    {"WrongTypeQword", WrongTypeReason(11),
+     "the value is REG_QWORD, type 11; REG_SZ or REG_EXPAND_SZ is taken"},
+    {"WrongTypeUnknown", WrongTypeReason(12),
+     "the value is type 12; REG_SZ or REG_EXPAND_SZ is taken"},
     {"Started", StartedMessage("env.exe \"C:\\c\\main\\main.prj\" /run"),
      "started env.exe \"C:\\c\\main\\main.prj\" /run"},
 };

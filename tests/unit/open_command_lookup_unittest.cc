@@ -70,6 +70,9 @@ struct RightsCase {
   bool keyFound;
   long openError;
   std::uint32_t readWith;  // the key the default value is read from; 0: none
+  long readOpenError = 0;  // the last reading open's, when none opened
+  // The root the key is under: the per-user key alone is never read.
+  RegistryRoot root = RegistryRoot::LocalMachine;
 };
 
 const RightsCase RightsCases[] = {
@@ -122,7 +125,28 @@ const RightsCase RightsCases[] = {
      {ExistenceTest, Read, ExistenceTest, QueryValue},
      true,
      0,
-     0},
+     0,
+     AccessDenied},
+    // The last open's code is the one kept.
+    {"RemovedBetweenTheOpens",
+     {ExistenceTest},
+     {},
+     FileNotFound,
+     {ExistenceTest, Read, ExistenceTest, QueryValue},
+     true,
+     0,
+     0,
+     FileNotFound},
+    {"PerUserOnly",
+     {ExistenceTest, Read, QueryValue},
+     {ExistenceTest, Read, QueryValue},
+     AccessDenied,
+     {ExistenceTest},
+     false,
+     FileNotFound,
+     0,
+     0,
+     RegistryRoot::CurrentUser},
 };
 
 void PrintTo(const RightsCase& c, std::ostream* out) { *out << c.name; }
@@ -130,15 +154,17 @@ void PrintTo(const RightsCase& c, std::ostream* out) { *out << c.name; }
 class RightsTest : public LookupTest,
                    public testing::WithParamInterface<RightsCase> {};
 
-// Only ever read rights, in the kept order, on the machine-wide key alone;
+// Only ever read rights, in the kept order, on the machine-wide key alone
+// (spelled here on its own, so that a change of the lookup's root shows);
 // the value is read once, from the key the reading opened, and every key
 // is closed again.
 TEST_P(RightsTest, AsksForTheKeptRightsInOrder) {
   const RightsCase& c = GetParam();
-  registry_.GrantedAtFirst = c.grantedAtTest;
-  registry_.GrantedAfter = c.grantedAfter;
-  registry_.Refusal = c.refusal;
-  registry_.Value = Fetched(String, "C:\\env.exe");
+  FakeKey& key = registry_.Keys[c.root];
+  key.GrantedAtFirst = c.grantedAtTest;
+  key.GrantedAfter = c.grantedAfter;
+  key.Refusal = c.refusal;
+  key.Value = Fetched(String, "C:\\env.exe");
 
   const OpenCommandLookup lookup = ReadOpenCommand();
 
@@ -151,6 +177,7 @@ TEST_P(RightsTest, AsksForTheKeptRightsInOrder) {
   EXPECT_EQ(InHex(asked), InHex(c.asked));
   EXPECT_EQ(lookup.KeyFound, c.keyFound);
   EXPECT_EQ(lookup.OpenError, c.openError);
+  EXPECT_EQ(lookup.ReadOpenError, c.readOpenError);
   EXPECT_EQ(InHex(registry_.ReadFrom),
             InHex(c.readWith ? std::vector<std::uint32_t>{c.readWith}
                              : std::vector<std::uint32_t>{}));
@@ -162,19 +189,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, RightsTest, testing::ValuesIn(RightsCases),
                          CaseName());
 
 // What the two queries of the default value returned, and what the lookup
-// makes of it: the command, or the error box's message and the code the
-// debugger line gives with it.
+// makes of it: the command, or what the debugger line gives as the reason
+// (the size query's code), or the error box's message with the fetch's
+// code or the value's type.
 struct ValueCase {
   const char* name;
   RegistryValueRead value;
   std::string command;
   const char* registryError;  // null: none
-  long registryErrorCode;
+  long fetchError = 0;
+  std::uint32_t valueType = 0;  // for a value that holds no text
+  long sizeQueryError = 0;
 };
 
 RegistryValueRead NoValue() {
   RegistryValueRead read;
-  read.SizeQuery = FileNotFound;
+  read.SizeQueryCode = FileNotFound;
+  return read;
+}
+
+// The value shrank between the queries: the size query gave more bytes
+// than the fetch returned, and those hold no NUL.
+RegistryValueRead Shrank(const std::string& data) {
+  RegistryValueRead read = Fetched(String, data);
+  read.Size = static_cast<std::uint32_t>(data.size()) + 16;
   return read;
 }
 
@@ -185,7 +223,7 @@ RegistryValueRead FetchFailed(std::uint32_t type, long code,
                               const std::string& data = "") {
   RegistryValueRead read = Fetched(type, data);
   read.Size = 12;
-  read.DataQuery = code;
+  read.DataQueryCode = code;
   return read;
 }
 
@@ -194,36 +232,39 @@ constexpr char NotTextMessage[] = "Invalid data type for ''";
 
 const ValueCase ValueCases[] = {
     {"StringWithNul", Fetched(String, std::string("C:\\env.exe\0", 11)),
-     "C:\\env.exe", nullptr, 0},
-    {"StringWithoutNul", Fetched(String, "C:\\env.exe"), "C:\\env.exe", nullptr,
-     0},
+     "C:\\env.exe", nullptr},
+    {"StringWithoutNul", Fetched(String, "C:\\env.exe"), "C:\\env.exe",
+     nullptr},
     {"TextAfterNulCut", Fetched(String, std::string("env.exe\0rest\0", 13)),
-     "env.exe", nullptr, 0},
-    {"EmptyString", Fetched(String, std::string("\0", 1)), "", nullptr, 0},
+     "env.exe", nullptr},
+    {"EmptyString", Fetched(String, std::string("\0", 1)), "", nullptr},
     {"ExpandStringKeptLiterally",
      Fetched(ExpandString, std::string("%EnvRoot%\\env.exe\0", 18)),
-     "%EnvRoot%\\env.exe", nullptr, 0},
+     "%EnvRoot%\\env.exe", nullptr},
     {"AnsiBytesKept", Fetched(String, "D:\\\xCA\xF3\xF0\xF1\\env.exe"),
-     "D:\\\xCA\xF3\xF0\xF1\\env.exe", nullptr, 0},
-    // The value shrank between the queries: what the fetch returned.
-    {"ShrankWithoutNul", Fetched(String, "D:\\e.exe"), "D:\\e.exe", nullptr, 0},
-    {"NoValue", NoValue(), "", nullptr, 0},
+     "D:\\\xCA\xF3\xF0\xF1\\env.exe", nullptr},
+    // What the fetch returned, never the size the first query gave.
+    {"ShrankWithoutNul", Shrank("D:\\e.exe"), "D:\\e.exe", nullptr},
+    {"NoValue", NoValue(), "", nullptr, 0, 0, FileNotFound},
     // Size 0: the type is never looked at.
-    {"SizeZeroString", SizeZero(String), "", nullptr, 0},
-    {"SizeZeroExpandString", SizeZero(ExpandString), "", nullptr, 0},
-    {"SizeZeroBinary", SizeZero(Binary), "", nullptr, 0},
-    {"SizeZeroDword", SizeZero(Dword), "", nullptr, 0},
-    {"SizeZeroMultiString", SizeZero(MultiString), "", nullptr, 0},
-    {"SizeZeroQword", SizeZero(Qword), "", nullptr, 0},
-    {"SizeZeroNone", SizeZero(None), "", nullptr, 0},
-    // Types that hold no text end in the error box, with no command; both
-    // queries succeeded.
+    {"SizeZeroString", SizeZero(String), "", nullptr},
+    {"SizeZeroExpandString", SizeZero(ExpandString), "", nullptr},
+    {"SizeZeroBinary", SizeZero(Binary), "", nullptr},
+    {"SizeZeroDword", SizeZero(Dword), "", nullptr},
+    {"SizeZeroMultiString", SizeZero(MultiString), "", nullptr},
+    {"SizeZeroQword", SizeZero(Qword), "", nullptr},
+    {"SizeZeroNone", SizeZero(None), "", nullptr},
+    // Types that hold no text end in the error box, with no command and
+    // the type found; both queries succeeded.
     {"Dword", Fetched(Dword, std::string("\x2A\0\0\0", 4)), "", NotTextMessage,
-     0},
-    {"Binary", Fetched(Binary, "C:\\env.exe"), "", NotTextMessage, 0},
+     0, Dword},
+    {"Binary", Fetched(Binary, "C:\\env.exe"), "", NotTextMessage, 0, Binary},
     {"MultiString", Fetched(MultiString, std::string("env.exe\0\0", 9)), "",
-     NotTextMessage, 0},
-    {"Qword", Fetched(Qword, std::string(8, '\0')), "", NotTextMessage, 0},
+     NotTextMessage, 0, MultiString},
+    {"Qword", Fetched(Qword, std::string(8, '\0')), "", NotTextMessage, 0,
+     Qword},
+    {"UnknownType", Fetched(0x1234, "C:\\env.exe"), "", NotTextMessage, 0,
+     0x1234},
     // A failed fetch is told, with its code, before the type is looked at.
     {"Grew", FetchFailed(String, MoreData, "C:\\Programs\\"), "",
      FetchFailedMessage, MoreData},
@@ -240,15 +281,18 @@ class ValueTest : public LookupTest,
 
 TEST_P(ValueTest, GivesTheCommandOrTheRegistryError) {
   const ValueCase& c = GetParam();
-  registry_.GrantedAtFirst = registry_.GrantedAfter = {ExistenceTest, Read};
-  registry_.Value = c.value;
+  FakeKey& key = registry_.Keys[RegistryRoot::LocalMachine];
+  key.GrantedAtFirst = key.GrantedAfter = {ExistenceTest, Read};
+  key.Value = c.value;
 
   const OpenCommandLookup lookup = ReadOpenCommand();
 
   EXPECT_TRUE(lookup.KeyFound);
   EXPECT_EQ(lookup.Command, c.command);
-  EXPECT_STREQ(lookup.RegistryError, c.registryError);
-  EXPECT_EQ(lookup.RegistryErrorCode, c.registryErrorCode);
+  EXPECT_EQ(lookup.SizeQueryError, c.sizeQueryError);
+  EXPECT_STREQ(lookup.RegistryErrorMessage, c.registryError);
+  EXPECT_EQ(lookup.FetchError, c.fetchError);
+  EXPECT_EQ(lookup.ValueType, c.valueType);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValueTest, testing::ValuesIn(ValueCases),

@@ -202,8 +202,8 @@ const DebuggerLineCase DebuggerLineCases[] = {
          " cannot be opened \\(error 5: {text 5}\\), the environment counts "
          "as not installed; the install notice was shown\n"},
     {"KeyWithoutDefaultValue", Seed::KeyOnly, REG_NONE, "", Dialog::None, 2,
-     AssociationLine + " names no program to start \\(\"\"\\); nothing was "
-                       "started\n"},
+     AssociationLine + " has no default value that can be read \\(error 2: "
+                       "{text 2}\\); nothing was started\n"},
     {"BlankCommand", Seed::Value, REG_SZ, "   ", Dialog::None, 2,
      AssociationLine + " names no program to start \\(\"   \"\\); nothing was "
                        "started\n"},
@@ -239,7 +239,14 @@ const DebuggerLineCase DebuggerLineCases[] = {
     {"RegistryError", Seed::Value, REG_DWORD, std::string("\x2A\0\0\0", 4),
      Dialog::LineBefore, 1,
      "start\\.exe: Exception ERegistryException in module start\\.exe at "
-     "[0-9A-F]{8}\\. Invalid data type for ''\\. \\(error 0: {text 0}\\)\n"},
+     "[0-9A-F]{8}\\. Invalid data type for ''\\. \\(the value is REG_DWORD, "
+     "type 4; REG_SZ or REG_EXPAND_SZ is taken\\)\n"},
+    // A type the registry has no name for is given by its number alone.
+    {"RegistryErrorUnknownType", Seed::Value, 0x1234, "C:\\env.exe",
+     Dialog::LineBefore, 1,
+     "start\\.exe: Exception ERegistryException in module start\\.exe at "
+     "[0-9A-F]{8}\\. Invalid data type for ''\\. \\(the value is type 4660; "
+     "REG_SZ or REG_EXPAND_SZ is taken\\)\n"},
     {"Started", Seed::Value, REG_SZ, "{stand-in}", Dialog::None, 0,
      "start\\.exe: started {stand-in} \"{course}\\\\main\\\\main\\.prj\" "
      "/NoTitle /NoMenu /NoStatus /NoTools /run\n"},

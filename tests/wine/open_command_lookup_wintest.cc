@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "launcher/debugger_messages.h"
 #include "launcher/environment_contract.h"
 #include "launcher/open_command_lookup.h"
+#include "platform/debugger_line.h"
 #include "tests/support/case_name.h"
 #include "tests/support/growing_text_support.h"
 #include "tests/wine/association.h"
@@ -114,8 +117,9 @@ TEST_P(WrongTypeTest, EndsInTheRegistryError) {
   const OpenCommandLookup lookup = ReadOpenCommand();
   EXPECT_TRUE(lookup.KeyFound);
   EXPECT_EQ(lookup.Command, "");
-  EXPECT_STREQ(lookup.RegistryError, "Invalid data type for ''");
-  EXPECT_EQ(lookup.RegistryErrorCode, ERROR_SUCCESS);
+  EXPECT_STREQ(lookup.RegistryErrorMessage, "Invalid data type for ''");
+  EXPECT_EQ(lookup.FetchError, ERROR_SUCCESS);
+  EXPECT_EQ(lookup.ValueType, GetParam().type);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrongTypeTest, testing::ValuesIn(WrongTypes),
@@ -153,12 +157,13 @@ void** ImportSlot(const char* library, const char* function) {
   return nullptr;
 }
 
-// While it lives, this program's calls of RegQueryValueExA go to
+// While it lives, this program's calls of advapi32's function go to
 // replacement.
+template <typename Function>
 class ImportReplaced {
  public:
-  explicit ImportReplaced(RegQueryValueExAFunction replacement)
-      : slot_(ImportSlot("advapi32.dll", "RegQueryValueExA")) {
+  ImportReplaced(const char* function, Function replacement)
+      : slot_(ImportSlot("advapi32.dll", function)) {
     if (slot_) original_ = Swap(reinterpret_cast<void*>(replacement));
   }
   ImportReplaced(const ImportReplaced&) = delete;
@@ -166,9 +171,7 @@ class ImportReplaced {
   ~ImportReplaced() {
     if (slot_) Swap(original_);
   }
-  RegQueryValueExAFunction Original() const {
-    return reinterpret_cast<RegQueryValueExAFunction>(original_);
-  }
+  Function Original() const { return reinterpret_cast<Function>(original_); }
 
  private:
   void* Swap(void* function) {
@@ -203,7 +206,8 @@ LONG WINAPI QueryAfterTheValueGrew(HKEY key, LPCSTR name, LPDWORD reserved,
 TEST(GrowingValueTest, ValueThatGrowsBetweenTheQueriesEndsInTheRegistryError) {
   RemoveAssociations();
   ASSERT_TRUE(WriteCommand("\"C:\\Env\\env.exe\""));
-  const ImportReplaced replaced(QueryAfterTheValueGrew);
+  const ImportReplaced<RegQueryValueExAFunction> replaced(
+      "RegQueryValueExA", QueryAfterTheValueGrew);
   realQuery = replaced.Original();
   ASSERT_NE(realQuery, nullptr) << "this program imports no RegQueryValueExA";
 
@@ -212,8 +216,83 @@ TEST(GrowingValueTest, ValueThatGrowsBetweenTheQueriesEndsInTheRegistryError) {
 
   EXPECT_TRUE(lookup.KeyFound);
   EXPECT_EQ(lookup.Command, "");
-  EXPECT_STREQ(lookup.RegistryError, "Failed to get data for ''");
-  EXPECT_EQ(lookup.RegistryErrorCode, ERROR_MORE_DATA);
+  EXPECT_STREQ(lookup.RegistryErrorMessage, "Failed to get data for ''");
+  EXPECT_EQ(lookup.FetchError, ERROR_MORE_DATA);
+}
+
+using RegOpenKeyExAFunction = LONG(WINAPI*)(HKEY, LPCSTR, DWORD, REGSAM, PHKEY);
+RegOpenKeyExAFunction realOpen = nullptr;
+
+// Takes every right from the key once it has opened for the existence
+// test, as an administrator may between the launcher's opens of it.
+LONG WINAPI OpenThenDeny(HKEY root, LPCSTR path, DWORD options, REGSAM rights,
+                         PHKEY key) {
+  const LONG result = realOpen(root, path, options, rights, key);
+  if (result == ERROR_SUCCESS) SetCommandKeyDacl(true);
+  return result;
+}
+
+// "start.exe: <message>\n", as the launcher writes it, with the system's
+// text for code.
+std::string LineWithReasonOf(NarrowText (*message)(const NarrowText&),
+                             DWORD code) {
+  char text[512] = "";
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, text, sizeof text, nullptr);
+  std::string line;
+  AppendDebuggerLine(
+      line, "start.exe",
+      message(ErrorReason(code, NarrowText(text, length))).c_str());
+  return line;
+}
+
+// Found, then refused at every reading open: the last open's code goes to
+// the debugger line, and the line says the key would not open for reading.
+TEST(DeniedReadTest, KeepsTheLastReadingOpensCode) {
+  RemoveAssociations();
+  ASSERT_TRUE(WriteCommand("\"C:\\Env\\env.exe\""));
+  OpenCommandLookup lookup;
+  {
+    const DeniedKeyRestorer restorer(true);
+    const ImportReplaced<RegOpenKeyExAFunction> replaced("RegOpenKeyExA",
+                                                         OpenThenDeny);
+    realOpen = replaced.Original();
+    ASSERT_NE(realOpen, nullptr) << "this program imports no RegOpenKeyExA";
+    lookup = ReadOpenCommand();
+  }
+  RemoveAssociations();
+
+  EXPECT_TRUE(lookup.KeyFound);
+  EXPECT_EQ(lookup.ReadOpenError, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(lookup.Command, "");
+  const std::string line =
+      LineWithReasonOf(UnreadableKeyMessage, lookup.ReadOpenError);
+  std::printf("%s", line.c_str());
+  EXPECT_EQ(line.rfind("start.exe: HKLM\\SOFTWARE\\Classes\\OrlavinFile\\Shell"
+                       "\\open\\command opened for the existence test but "
+                       "not for reading (error 5: ",
+                       0),
+            0u)
+      << line;
+}
+
+// No default value: the size query's code goes to the debugger line.
+TEST(NoDefaultValueTest, KeepsTheSizeQuerysCode) {
+  RemoveAssociations();
+  ASSERT_TRUE(SeedAssociation(Seed::KeyOnly));
+  const OpenCommandLookup lookup = ReadOpenCommand();
+  RemoveAssociations();
+
+  EXPECT_TRUE(lookup.KeyFound);
+  EXPECT_EQ(lookup.ReadOpenError, ERROR_SUCCESS);
+  EXPECT_EQ(lookup.SizeQueryError, ERROR_FILE_NOT_FOUND);
+  const std::string line =
+      LineWithReasonOf(UnreadableValueMessage, lookup.SizeQueryError);
+  std::printf("%s", line.c_str());
+  EXPECT_NE(line.find(" has no default value that can be read (error 2: "),
+            std::string::npos)
+      << line;
 }
 
 }  // namespace
