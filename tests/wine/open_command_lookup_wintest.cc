@@ -227,8 +227,13 @@ RegOpenKeyExAFunction realOpen = nullptr;
 // test, as an administrator may between the launcher's opens of it.
 LONG WINAPI OpenThenDeny(HKEY root, LPCSTR path, DWORD options, REGSAM rights,
                          PHKEY key) {
+  static bool denying = false;  // SetCommandKeyDacl opens the key too
   const LONG result = realOpen(root, path, options, rights, key);
-  if (result == ERROR_SUCCESS) SetCommandKeyDacl(true);
+  if (result == ERROR_SUCCESS && !denying) {
+    denying = true;
+    SetCommandKeyDacl(true);
+    denying = false;
+  }
   return result;
 }
 
