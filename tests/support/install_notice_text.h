@@ -1,16 +1,14 @@
-// The install notice as the user reads it, the one expectation the tests
-// hold it to: Russian, its two lines split by a bare carriage return, the
-// download page's address after two blanks.
+// The install notice as the user reads it, made at build time from its one
+// text (launcher/install_notice.txt): the lines split by a bare carriage
+// return, the download page's address where the text names it.
 #pragma once
+
+#include "install_notice_bytes.h"
 
 #define EXPECTED_DOWNLOAD_PAGE_ADDRESS \
   "http://" LAUNCHER_DOWNLOAD_HOST "/programs/view/"
 
-// prefix: nothing for UTF-8, L for the system's wide characters.
-#define EXPECTED_INSTALL_NOTICE(prefix) \
-  prefix##"Сначала необходимо установить среду \"Orlavin 2000\"\r" \
-          "из сети Internet по адресу  " EXPECTED_DOWNLOAD_PAGE_ADDRESS
-
-inline constexpr char ExpectedInstallNotice[] = EXPECTED_INSTALL_NOTICE();
+inline constexpr char ExpectedInstallNotice[] =
+    INSTALL_NOTICE_UTF8(EXPECTED_DOWNLOAD_PAGE_ADDRESS);
 inline constexpr wchar_t ExpectedWideInstallNotice[] =
-    EXPECTED_INSTALL_NOTICE(L);
+    INSTALL_NOTICE_UTF16(EXPECTED_DOWNLOAD_PAGE_ADDRESS);
