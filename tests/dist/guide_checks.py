@@ -37,18 +37,34 @@ MAKE_TARGET = re.compile(r"\bmake (\w+)")
 MAKEFILE_RULE = re.compile(r"^([\w.-]+(?: +[\w.-]+)*) *:(?!=)", re.MULTILINE)
 REG_QUERY = re.compile(r'^reg query "([^"]+)" /ve$')
 CMD_START = re.compile(r'^start "" /wait ')
-NOTICE_IN_PROGRAM = re.compile(
-    rb"([^\x00]+)\r([^\x00]+  http://[A-Za-z0-9.:-]+/programs/view/)\x00")
+# Where the notice's one text names the download page, and what that is in
+# start.exe.
+NOTICE_ADDRESS = "@DOWNLOAD_PAGE_ADDRESS@"
+ADDRESS_IN_PROGRAM = rb"http://[A-Za-z0-9.:-]+/programs/view/"
 KEY_IN_CONTRACT = re.compile(r'OpenCommandKey\[\] =\s*"((?:[^"\\]|\\.)*)"')
 
 
-def program_notice(program):
-    """The install notice's two lines as start.exe holds them (code page
-    1251, split by a bare CR), or None when it holds no such text."""
-    found = NOTICE_IN_PROGRAM.search(program)
+def notice_text(source_dir):
+    """The notice's one text, as the build makes start.exe's bytes of it."""
+    with open(os.path.join(source_dir, "launcher", "install_notice.txt"),
+              encoding="utf-8") as f:
+        return f.read()
+
+
+def program_notice(program, text):
+    """The install notice's lines as start.exe shows them, the address
+    filled in: start.exe must hold text's lines in code page 1251, split by
+    a bare CR and ended by a NUL. None when it holds no such bytes."""
+    lines = text[:-1].split("\n") if text.endswith("\n") else text.split("\n")
+    pattern = b"(" + ADDRESS_IN_PROGRAM + b")"
+    expected = pattern.join(
+        re.escape(piece.encode("cp1251"))
+        for piece in "\r".join(lines).split(NOTICE_ADDRESS)) + b"\x00"
+    found = re.search(expected, program)
     if not found:
         return None
-    return [line.decode("cp1251") for line in found.groups()]
+    address = found.group(1).decode("ascii") if found.groups() else ""
+    return [line.replace(NOTICE_ADDRESS, address) for line in lines]
 
 
 def notice_faults(guides, notice):

@@ -69,10 +69,16 @@ class GuideChecksTest(unittest.TestCase):
                 self.assertIn(words, found)
 
     def test_the_notice_from_the_program(self):
+        text = NOTICE[0] + "\n" + NOTICE[1].replace(
+            "http://h.example/programs/view/", "@DOWNLOAD_PAGE_ADDRESS@") + "\n"
         program = (b"MZ\x00other\x00" + "\r".join(NOTICE).encode("cp1251")
                    + b"\x00http://h.example/programs/view/\x00")
-        self.assertEqual(guide_checks.program_notice(program), NOTICE)
-        self.assertIsNone(guide_checks.program_notice(b"MZ\x00no notice\x00"))
+        self.assertEqual(guide_checks.program_notice(program, text), NOTICE)
+        self.assertIsNone(guide_checks.program_notice(b"MZ\x00no notice\x00",
+                                                      text))
+        # A letter of the text that start.exe does not hold.
+        self.assertIsNone(guide_checks.program_notice(
+            program, text.replace("Сначала", "Сначала ё")))
 
 
 if __name__ == "__main__":
