@@ -4,7 +4,7 @@
 
 #include "bench/start_and_wait.h"
 #include "lean_runtime/lean_program.h"
-#include "tests/support/program_arguments.h"
+#include "text/program_arguments.h"
 
 LEAN_PROGRAM_ENTRY LeanProgramStart() {
   char* line = GetCommandLineA();

@@ -9,7 +9,7 @@
 #include "bench/start_and_wait.h"
 #include "launcher/environment_contract.h"
 #include "lean_runtime/lean_program.h"
-#include "platform/win_handles.h"
+#include "platform/handles_win.h"
 
 namespace {
 
@@ -52,4 +52,6 @@ int Launch() {
 
 }  // namespace
 
-LEAN_PROGRAM_ENTRY LeanProgramStart() { ExitProcess(static_cast<UINT>(Launch())); }
+LEAN_PROGRAM_ENTRY LeanProgramStart() {
+  ExitProcess(static_cast<UINT>(Launch()));
+}

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win_handles.h"
+#include "platform/handles_win.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "platform/win_handles.h"
+#include "platform/handles_win.h"
 
 // line must be writable: CreateProcessA may write to it. Returns 0 when
 // the process started and has ended, 2 when it did not start.

@@ -24,10 +24,10 @@
 
 #include "launcher/environment_contract.h"
 #include "platform/ansi_text_win.h"
+#include "platform/handles_win.h"
 #include "platform/kernel32_function_win.h"
 #include "platform/module_path_win.h"
-#include "platform/win_handles.h"
-#include "tests/support/program_arguments.h"
+#include "text/program_arguments.h"
 
 namespace {
 

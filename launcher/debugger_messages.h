@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "launcher/exit_codes.h"
-#include "platform/growing_text.h"
+#include "text/growing_text.h"
 
 // "error <code>: <systemText>", the system's text without the line break
 // and blanks it ends in; "error <code>" when it has none.

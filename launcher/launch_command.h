@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/ansi_text.h"
-#include "platform/growing_text.h"
+#include "text/growing_text.h"
 
 // The folder part of launcherPath up to and including its last backslash.
 // Only the backslash separates. A path without any backslash gives "".

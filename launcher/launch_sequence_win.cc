@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "launcher/debugger_messages.h"
+#include "launcher/exit_codes.h"
 #include "launcher/install_notice.h"
 #include "launcher/launch_command.h"
 #include "launcher/open_command_lookup.h"
@@ -12,10 +13,10 @@
 #include "platform/debugger_output_win.h"
 #include "platform/dll_search.h"
 #include "platform/error_report_win.h"
+#include "platform/handles_win.h"
 #include "platform/message_dialog_win.h"
 #include "platform/module_path.h"
 #include "platform/module_path_win.h"
-#include "platform/win_handles.h"
 
 namespace {
 
@@ -145,6 +146,6 @@ int RunLauncher() {
 LEAN_PROGRAM_ENTRY LeanProgramStart() {
   // Before anything is loaded on demand, the dialogs' libraries included.
   ProtectDllSearch();
-  ReportFaultsInTheErrorBox();
+  ReportFaultsInTheErrorBox(ExitCodeFatalError);
   ExitProcess(static_cast<UINT>(RunLauncher()));
 }

@@ -3,13 +3,17 @@
 
 #include <cstdint>
 
-#include "platform/growing_text.h"
 #include "platform/registry_key.h"
+#include "text/growing_text.h"
 
 // The root OpenCommandKey is looked up under, the one place that chooses
 // it: only the machine-wide association counts, a per-user one is never
 // read.
 inline constexpr RegistryRoot OpenCommandRoot = RegistryRoot::LocalMachine;
+
+// The class the error box names for the lookup's fatal errors. Kept
+// exactly: those who support the machines search for it.
+inline constexpr char RegistryErrorClass[] = "ERegistryException";
 
 struct OpenCommandLookup {
   bool KeyFound = false;  // OpenCommandKey opened for the existence test

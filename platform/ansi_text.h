@@ -1,7 +1,7 @@
 // Texts between UTF-16 and the system's ANSI code page.
 #pragma once
 
-#include "platform/growing_text.h"
+#include "text/growing_text.h"
 
 // A UTF-16 text in the ANSI code page: the bytes the system's ANSI
 // interfaces would give for it (near letters and default characters

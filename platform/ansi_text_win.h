@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/ansi_text.h"
-#include "platform/growing_text.h"
+#include "text/growing_text.h"
 
 // text in the ANSI code page, as the ANSI interfaces spell it.
 AnsiSpelling SpellInAnsi(const WideText& text);

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "platform/fixed_text.h"
+#include "text/fixed_text.h"
 
 // Appends text to line with each run of line breaks in it as one blank,
 // so that it stays one line; trailing ones are dropped.

@@ -5,20 +5,22 @@
 
 #include <cstddef>
 
-#include "lean_runtime/program_hooks.h"
 #include "lean_runtime/lean_program.h"
+#include "lean_runtime/program_hooks.h"
 #include "platform/dialog_libraries.h"
 #include "platform/dll_search.h"
+#include "platform/handles_win.h"
 #include "platform/kernel32_function_win.h"
-#include "platform/win_handles.h"
 
 namespace {
 
 // LOAD_LIBRARY_SEARCH_SYSTEM32, for SetDefaultDllDirectories.
 constexpr DWORD SearchSystemFolder = 0x00000800;
 
-// Set when the search could not be limited to the system folder.
-ZEROED_AT_LOAD bool searchUnlimited;
+// Set when SetDefaultDllDirectories could not limit the search, so that
+// SetDllDirectory("") narrowed it instead: the processes this one starts
+// would inherit that.
+ZEROED_AT_LOAD bool searchNarrowedByDllDirectory;
 
 // Looked up at run time: XP lacks the one, SP1 added the other.
 using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
@@ -88,16 +90,16 @@ void ProtectDllSearch() {
   const auto setDefaultDllDirectories = LookUpSetDefaultDllDirectories();
   if (setDefaultDllDirectories && setDefaultDllDirectories(SearchSystemFolder))
     return;
-  searchUnlimited = true;
+  searchNarrowedByDllDirectory = true;
   SetDllDirectoryIfPresent(L"");
 }
 
 // Windows hands a DLL directory set by SetDllDirectory on to the processes
 // it starts; SetDefaultDllDirectories holds for this process only.
 DefaultDllSearchForChildren::DefaultDllSearchForChildren() {
-  if (searchUnlimited) SetDllDirectoryIfPresent(nullptr);
+  if (searchNarrowedByDllDirectory) SetDllDirectoryIfPresent(nullptr);
 }
 
 DefaultDllSearchForChildren::~DefaultDllSearchForChildren() {
-  if (searchUnlimited) SetDllDirectoryIfPresent(L"");
+  if (searchNarrowedByDllDirectory) SetDllDirectoryIfPresent(L"");
 }

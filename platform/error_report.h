@@ -1,16 +1,13 @@
 // The report of a fatal error, as the program's runtime gives it: a
-// task-modal "Application Error" box, then ErrorReportExitCode.
+// task-modal "Application Error" box, then the exit code the program set
+// (ReportFaultsInTheErrorBox).
 #pragma once
 
 #include <cstdint>
 
-// The process's exit code after the box. Kept exactly: scripts that start
-// courses test it.
-inline constexpr int ErrorReportExitCode = 1;
-
-// The classes the box names. Kept exactly: those who support the machines
-// search for them.
-inline constexpr char RegistryErrorClass[] = "ERegistryException";
+// The classes the box names for the runtime's own errors; a program names
+// its own (the launcher's: launcher/open_command_lookup.h). Kept exactly:
+// those who support the machines search for them.
 inline constexpr char FaultErrorClass[] = "EExternalException";
 inline constexpr char OutOfMemoryErrorClass[] = "EOutOfMemory";
 inline constexpr char RangeErrorClass[] = "ERangeError";

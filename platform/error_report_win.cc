@@ -8,9 +8,9 @@
 #include "lean_runtime/program_hooks.h"
 #include "platform/ansi_text_win.h"
 #include "platform/debugger_output_win.h"
-#include "platform/fixed_text.h"
 #include "platform/kernel32_function_win.h"
 #include "platform/module_path.h"
+#include "text/fixed_text.h"
 
 #if defined(_MSC_VER)
 #include <intrin.h>
@@ -44,6 +44,8 @@ ZEROED_AT_LOAD FixedText<wchar_t, LongestReport> report;
 ZEROED_AT_LOAD char ansiReport[AnsiBytesPerUnit * LongestReport];
 // The program's file name, three bytes a unit at most.
 ZEROED_AT_LOAD char ansiProgramName[AnsiBytesPerUnit * LongestFileName];
+// What the process exits with after the box, as the program set it.
+ZEROED_AT_LOAD UINT errorBoxExitCode;
 // The id of the thread that reports; 0 until one does.
 ZEROED_AT_LOAD volatile LONG reportingThread;
 // The thread that reports a stack overflow, made suspended at start-up: the
@@ -76,7 +78,7 @@ void ClaimTheReport() {
   const auto self = static_cast<LONG>(GetCurrentThreadId());
   const LONG owner = InterlockedCompareExchange(&reportingThread, self, 0);
   if (owner == 0) return;
-  if (owner == self) ExitProcess(ErrorReportExitCode);
+  if (owner == self) ExitProcess(errorBoxExitCode);
   for (;;) Sleep(INFINITE);
 }
 
@@ -98,7 +100,7 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* fault) {
     if (reportingThread != 0) ClaimTheReport();
     overflowRecord = fault->ExceptionRecord;
     if (ResumeThread(overflowReporter) == static_cast<DWORD>(-1))
-      ExitProcess(ErrorReportExitCode);
+      ExitProcess(errorBoxExitCode);
     for (;;) Sleep(INFINITE);
   }
   ReportFaultHere(record);
@@ -126,13 +128,13 @@ void ReportFatalError(const char* className, const char* message,
 
   ReadModulePath(nullptr);
   WriteDebuggerLine(SpellInAnsiInto(FileNameIn(path), ansiProgramName,
-                               static_cast<int>(sizeof ansiProgramName)),
-               SpellInAnsiInto(report.c_str(), ansiReport,
-                               static_cast<int>(sizeof ansiReport)),
-               reason);
+                                    static_cast<int>(sizeof ansiProgramName)),
+                    SpellInAnsiInto(report.c_str(), ansiReport,
+                                    static_cast<int>(sizeof ansiReport)),
+                    reason);
   MessageBoxW(nullptr, report.c_str(), ErrorBoxTitle,
               MB_OK | MB_ICONERROR | MB_TASKMODAL);
-  ExitProcess(ErrorReportExitCode);
+  ExitProcess(errorBoxExitCode);
 }
 
 // Not inlined, so that its return address lies in the code that raised.
@@ -152,7 +154,8 @@ NOINLINE void ReportRuntimeFailure(RuntimeFailure failure) {
   ReportFatalError(RangeErrorClass, "Range check error", returnAddress - 1);
 }
 
-void ReportFaultsInTheErrorBox() {
+void ReportFaultsInTheErrorBox(unsigned exitCode) {
+  errorBoxExitCode = exitCode;
   if (const auto guarantee = Kernel32Function<SetThreadStackGuaranteeFunction>(
           "SetThreadStackGuarantee")) {
     ULONG bytes = OverflowStackGuarantee;

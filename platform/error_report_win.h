@@ -6,10 +6,10 @@
 
 // Tells a debugger, shows the box for an error at address, naming the
 // module that holds it and the offset from that module's base, and ends
-// the process with ErrorReportExitCode. Allocates nothing, so that it serves
-// after a fault and when memory ran out. One thread reports: another that
-// comes meanwhile waits for the process to end; the reporting thread
-// coming again (a fault in the report) ends it at once.
+// the process with the exit code ReportFaultsInTheErrorBox was given. Allocates
+// nothing, so that it serves after a fault and when memory ran out. One thread
+// reports: another that comes meanwhile waits for the process to end; the
+// reporting thread coming again (a fault in the report) ends it at once.
 // reason, when given, is the system's for the error (an ErrorReason): the
 // debugger line carries it after the box's text, the box does not.
 [[noreturn]] void ReportFatalError(const char* className, const char* message,
@@ -26,5 +26,6 @@
 // FaultErrorClass, never in the system's crash dialog. A stack overflow is
 // reported by a thread made here, suspended, for that alone: the
 // overflowed thread has too little stack for more than resuming it. Keeps
-// room on this thread's stack for that where the system can.
-void ReportFaultsInTheErrorBox();
+// room on this thread's stack for that where the system can. Every report
+// from now on, a fault's or the caller's, ends the process with exitCode.
+void ReportFaultsInTheErrorBox(unsigned exitCode);

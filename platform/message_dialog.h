@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "platform/growing_text.h"
+#include "text/growing_text.h"
 
 // The program file's name without its folder, cut before its first dot. The
 // caption is this with every letter after the first lower-cased; kept

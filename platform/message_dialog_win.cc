@@ -10,8 +10,8 @@
 
 #include "lean_runtime/lean_program.h"
 #include "platform/ansi_text_win.h"
+#include "platform/handles_win.h"
 #include "platform/message_dialog.h"
-#include "platform/win_handles.h"
 
 namespace {
 

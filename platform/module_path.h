@@ -1,7 +1,7 @@
 // Paths of the running program.
 #pragma once
 
-#include "platform/growing_text.h"
+#include "text/growing_text.h"
 
 // The part of path after its last backslash.
 template <typename Text>

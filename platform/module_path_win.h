@@ -1,7 +1,7 @@
 // Paths of the running program, as the system gives them.
 #pragma once
 
-#include "platform/growing_text.h"
+#include "text/growing_text.h"
 
 // The running program's full path in UTF-16, however long it is; "" only
 // if the system cannot tell.

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/growing_text.h"
+#include "text/growing_text.h"
 
 // The system's numbers, checked against its names in registry_key_win.cc.
 inline constexpr long RegistrySuccess = 0;                // ERROR_SUCCESS

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/growing_text.h"
+#include "text/growing_text.h"
 
 template <typename Char>
 std::basic_string<Char> ToStd(const GrowingText<Char>& text) {

@@ -6,8 +6,8 @@
 
 #include <ostream>
 
-#include "platform/growing_text.h"
 #include "tests/support/growing_text_std.h"
+#include "text/growing_text.h"
 
 // Quoted and escaped, as GoogleTest prints a std::basic_string.
 template <typename Char>

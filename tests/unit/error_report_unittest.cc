@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/fixed_text.h"
 #include "tests/support/case_name.h"
+#include "text/fixed_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/win_handles.h"
+#include "platform/handles_win.h"
 
 inline constexpr char MachineClassKey[] = "SOFTWARE\\Classes\\OrlavinFile";
 inline constexpr char UserClassKey[] = "Software\\Classes\\OrlavinFile";

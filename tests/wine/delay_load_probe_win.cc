@@ -6,9 +6,10 @@
 //       missing-library (the error box).
 #include <windows.h>
 
+#include "launcher/exit_codes.h"
 #include "lean_runtime/lean_program.h"
 #include "platform/error_report_win.h"
-#include "platform/win_handles.h"
+#include "platform/handles_win.h"
 #include "tests/wine/probe_support_win.h"
 
 // Delay-loaded: the import libraries dlltool makes from
@@ -87,7 +88,7 @@ void ResolveOnTwoThreads() {
 
 // The DLL search is left as it is: the target lies beside the probe.
 LEAN_PROGRAM_ENTRY LeanProgramStart() {
-  ReportFaultsInTheErrorBox();
+  ReportFaultsInTheErrorBox(ExitCodeFatalError);
   if (Asks(L"resolve")) Resolve();
   if (Asks(L"resolve-on-two-threads")) ResolveOnTwoThreads();
   if (Asks(L"missing-function")) Missing();

@@ -13,12 +13,13 @@
 #include <cstdint>
 #include <new>
 
+#include "launcher/exit_codes.h"
 #include "lean_runtime/lean_program.h"
 #include "platform/dll_search.h"
 #include "platform/error_report_win.h"
-#include "platform/growing_text.h"
-#include "platform/win_handles.h"
+#include "platform/handles_win.h"
 #include "tests/wine/probe_support_win.h"
+#include "text/growing_text.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ LONG WINAPI WithLittleStackLeft(EXCEPTION_POINTERS* fault) {
 
 LEAN_PROGRAM_ENTRY LeanProgramStart() {
   ProtectDllSearch();
-  ReportFaultsInTheErrorBox();
+  ReportFaultsInTheErrorBox(ExitCodeFatalError);
   if (Asks(L"fault-in-library")) FaultInALibrary();
   if (Asks(L"fault-at-null")) FaultAtNull();
   if (Asks(L"out-of-memory")) RunOutOfMemory();

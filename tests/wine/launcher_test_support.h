@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win_handles.h"
+#include "platform/handles_win.h"
 
 // Wide to ANSI and back, in the system's ANSI code page.
 std::string Ansi(const std::wstring& text);

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "platform/win_handles.h"
+#include "platform/handles_win.h"
 
 // Whether the command line ends in " " mode.
 inline bool Asks(const wchar_t* mode) {

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/win_handles.h"
+#include "platform/handles_win.h"
 #include "tests/wine/association.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/win_handles.h"
+#include "platform/handles_win.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/growing_text.h"
+#include "text/growing_text.h"
 
 #include <cstring>
 #include <utility>

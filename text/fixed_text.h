@@ -1,7 +1,7 @@
 // A text of fixed capacity that lives wherever it is declared, for the paths
 // that must not allocate: the error report after a fault or when memory ran
 // out, and the debugger line's pieces. It always ends in a NUL; what does
-// not fit is not added, and the appends say so, so that the caller decides.
+// not fit is not added, and push_back says so, so that the caller decides.
 #pragma once
 
 #include <cstddef>
@@ -16,12 +16,6 @@ class FixedText {
     if (length_ + 1 >= Capacity) return false;
     text_[length_++] = c;
     text_[length_] = Char();
-    return true;
-  }
-  // text up to its NUL, or what of it fits; false when not all of it did.
-  bool append(const Char* text) {
-    for (; *text; ++text)
-      if (!push_back(*text)) return false;
     return true;
   }
   void clear() {
