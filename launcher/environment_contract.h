@@ -3,7 +3,8 @@
 // switches it is started with.
 #pragma once
 
-// Default value of this key under HKEY_LOCAL_MACHINE: the environment's open
+// Default value of this key under HKEY_LOCAL_MACHINE (the lookup's root,
+// OpenCommandRoot in launcher/open_command_lookup.h): the environment's open
 // command. Handed to the registry as is, closing backslash included. Kept
 // exactly: the environment's set-up writes this key.
 inline constexpr char OpenCommandKey[] =

@@ -43,8 +43,9 @@ void AppendDebuggerLine(Text& line, const char* programName,
 }
 
 // Bytes of one debugger line handed over at a time. A longer line goes in
-// several pieces: the error report's may take up to 3,072 bytes (its ANSI
-// buffer), a started command line up to 65,534.
+// several pieces: the error report's text alone may take 3,072 bytes (its
+// ANSI buffer), and a started command line, of fewer than 32,767 UTF-16
+// units, up to three bytes a unit in a UTF-8 code page.
 inline constexpr std::size_t DebuggerPieceBytes = 1024;
 
 // A line taken byte by byte and handed to write(const char*) in pieces of

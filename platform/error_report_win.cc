@@ -29,7 +29,7 @@ constexpr wchar_t ErrorBoxTitle[] = L"Application Error";
 // GetModuleFileNameW's longest path, its NUL included.
 constexpr DWORD LongestPath = 32768;
 // A file name is at most 255 units; the pattern and the longest message
-// (the registry's) take well under the rest.
+// ("External exception " and eight hex digits) take well under the rest.
 constexpr std::size_t LongestReport = 1024;
 constexpr std::size_t LongestFileName = 256;  // 255 units and the NUL
 // A UTF-16 unit takes at most three bytes in any ANSI code page (UTF-8).

@@ -2,8 +2,8 @@
 // a registry value, a message. std::string would do, but a lean program
 // (lean_runtime/) links no C++ library, so each of its members would be
 // compiled into the program: a few kilobytes for what needs a few hundred
-// bytes. The member names are std::string's, so that the templates written
-// for either (AppendDebuggerLine, AppendHex) take this one too.
+// bytes. The member names are std::string's, so that code and tests
+// written for the one read the same for the other.
 #pragma once
 
 #include <cstddef>
