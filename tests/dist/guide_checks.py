@@ -74,7 +74,8 @@ def notice_faults(guides, notice):
     faults = []
     for name, text in guides.items():
         lines = [line.strip() for line in text.splitlines()]
-        if not any(lines[at:at + 2] == notice for at in range(len(lines))):
+        if not any(lines[at:at + len(notice)] == notice
+                   for at in range(len(lines))):
             faults.append(f"{name}: does not quote the notice as start.exe "
                           f"shows it: {notice!r}")
     return faults
