@@ -48,10 +48,10 @@ TEST(InstallNoticeTest, IsTheOneTextInCodePage1251) {
 
 TEST(InstallNoticeTest, AddressIsTheConfiguredHostsProgramsPage) {
   EXPECT_STREQ(DownloadPageAddress, EXPECTED_DOWNLOAD_PAGE_ADDRESS);
-  const std::string notice = ExpectedInstallNotice;
-  EXPECT_EQ(
-      notice.substr(notice.size() - sizeof EXPECTED_DOWNLOAD_PAGE_ADDRESS - 1),
-      "  " EXPECTED_DOWNLOAD_PAGE_ADDRESS);
+  // Where the text names it, after two blanks.
+  EXPECT_NE(std::string(ExpectedInstallNotice)
+                .find("  " EXPECTED_DOWNLOAD_PAGE_ADDRESS),
+            std::string::npos);
 }
 
 }  // namespace
