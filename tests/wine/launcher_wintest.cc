@@ -733,8 +733,11 @@ TEST_F(LauncherTest, CtrlCCopiesTheNotice) {
     copied = ClipboardText(5000);
   }
 
+  // Each of the notice's bare line breaks as CR LF, however many lines.
   std::wstring notice = ExpectedNotice();
-  notice.insert(notice.find(L'\r') + 1, L"\n");
+  for (auto at = notice.find(L'\r'); at != std::wstring::npos;
+       at = notice.find(L'\r', at + 2))
+    notice.insert(at + 1, L"\n");
   EXPECT_EQ(copied,
             L"---------------------------\r\n"
             L"start\r\n"
