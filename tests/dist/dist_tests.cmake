@@ -20,6 +20,13 @@ add_test(NAME dist_contents
           $<TARGET_FILE:start> ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR})
 set_tests_properties(dist_contents PROPERTIES FIXTURES_REQUIRED dist_zip)
 
+# check-dist itself fails on a copy of that zip with one fault in it.
+add_test(NAME dist_contents_faults
+  COMMAND ${SHIP_PYTHON} ${dist_tests}/check_dist_test.py ${dist_check_zip}
+          $<TARGET_FILE:start> ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR})
+set_tests_properties(dist_contents_faults PROPERTIES
+  FIXTURES_REQUIRED dist_zip)
+
 add_test(NAME dist_unpackers
   COMMAND ${dist_tests}/check-dist-unpackers ${dist_check_zip})
 set_tests_properties(dist_unpackers PROPERTIES FIXTURES_REQUIRED dist_zip)

@@ -1,16 +1,22 @@
 """What check-dist holds the zip's texts to beyond their form: the notice
 the guides quote is start.exe's own, every file they name is named as
-shipped, and every command they give exists.
+shipped, every command they give exists, and the screen and exit code they
+give for each case are the outcomes table's.
 
 A guide gives a command on a line of its own, indented by six blanks or
 more. Such a line is one of: a line of the notice, a debugger line
 ("start.exe: ...", and the lines indented deeper under it, which wrap it
-for reading), the form of the line start.exe starts ("<command> ..."),
-a line of a folder's layout (a name ending in a backslash, or a file name),
-or a command. A command begins with a name from KNOWN_COMMANDS; a make
-target it names, indented or in the text, is one of the Makefile's; reg
-query names the association key as start.exe reads it; cmd's start is given
-an empty title first, or it takes a quoted path for the title.
+for reading), the form of the line start.exe starts ("<command> ...",
+wrapped the same way), a line of a folder's layout (a name ending in a
+backslash, or a file name), or a command. A command begins with a name from
+KNOWN_COMMANDS; a make target it names, indented or in the text, is one of
+the Makefile's; reg query names the association key as start.exe reads it;
+cmd's start is given an empty title first, or it takes a quoted path for
+the title.
+
+A guide gives a case's outcome in the prose just before the case's quoted
+debugger line, in the form of OUTCOME_STATEMENTS ("On screen: nothing; exit
+code: 2.").
 """
 
 import os
@@ -24,6 +30,8 @@ KNOWN_COMMANDS = {
     "(Get-FileHash": "PowerShell 4 and later",
     "reg": "Windows XP and later (reg query)",
     "start": "cmd's own command",
+    "@echo": "cmd's own command",
+    "Unblock-File": "PowerShell 3 and later",
     "(Start-Process": "PowerShell 2 and later",
     "echo": "cmd's own command",
     "sha256sum": "Linux (coreutils)",
@@ -117,16 +125,16 @@ def command_faults(guides, notice, targets, key):
         for target in MAKE_TARGET.findall(text):
             if target not in targets:
                 faults.append(f"{name}: make {target}: no such target")
-        wrapped_at = None  # the indent of the debugger line being wrapped
+        wrapped_at = None  # the indent of the line being wrapped
         for full in text.splitlines():
             indent = len(full) - len(full.lstrip(" "))
             line = full.strip()
             if wrapped_at is not None and indent > wrapped_at and line:
                 continue
-            wrapped_at = indent if DEBUGGER_LINE.match(line) else None
+            wrapped_at = indent if DEBUGGER_LINE.match(line) or \
+                line.startswith("<") else None
             if indent < 6 or not line or wrapped_at is not None or \
-                    (notice and line in notice) or line.startswith("<") \
-                    or LAYOUT_LINE.match(line):
+                    (notice and line in notice) or LAYOUT_LINE.match(line):
                 continue
             command = line.split()[0]
             if command not in KNOWN_COMMANDS:
@@ -137,4 +145,108 @@ def command_faults(guides, notice, targets, key):
                 faults.append(f"{name}: {line!r}: not reg query \"{key}\" /ve")
             elif command == "start" and not CMD_START.match(line):
                 faults.append(f"{name}: {line!r}: start needs \"\" /wait first")
+    return faults
+
+
+# The outcomes table: docs/behaviour.md's section of that name, one row a
+# case: the case, what is on screen, the exit code, the debugger line after
+# the program's name, with KEY for the association key.
+OUTCOMES_FILE = os.path.join("docs", "behaviour.md")
+OUTCOMES_TITLE = "## Outcomes"
+TABLE_ROW = re.compile(r"^\| (.+?) \| (.+?) \| (\d+) \| `(.+)` \|$")
+# What the table's placeholders stand for in a quoted line.
+PLACEHOLDER = re.compile(r"<[^<>]+>|\bN\b")
+# How each guide says what is on screen and the exit code, and its words
+# for the table's windows.
+OUTCOME_STATEMENTS = [
+    re.compile(r"On screen: (.+?); exit code: (\d+)\."),
+    re.compile(r"На экране: (.+?); код возврата: (\d+)\."),
+]
+SCREEN_WORDS = {
+    "nothing": "nothing", "ничего": "nothing",
+    "the notice": "the notice", "сообщение об установке": "the notice",
+    'the "Application Error" box': "the box",
+    "окно «Application Error»": "the box",
+    "the environment": "the environment", "среда": "the environment",
+}
+
+
+def outcome_table(source_dir, key):
+    """The table's rows as (case, screen, code, line pattern)."""
+    with open(os.path.join(source_dir, OUTCOMES_FILE), encoding="utf-8") as f:
+        text = f.read()
+    at = text.find("\n" + OUTCOMES_TITLE + "\n")
+    if at < 0:
+        raise ValueError(f"{OUTCOMES_FILE} has no section {OUTCOMES_TITLE}")
+    section = text[at + 1:].split("\n## ", 1)[0]
+    rows = []
+    for found in map(TABLE_ROW.match, section.splitlines()):
+        if not found:
+            continue
+        case, screen, code, line = found.groups()
+        literal = PLACEHOLDER.split(line.replace("KEY", key))
+        pattern = re.compile(".+?".join(map(re.escape, literal)))
+        rows.append((case, screen, int(code), pattern))
+    if not rows:
+        raise ValueError(f"{OUTCOMES_FILE}: no rows under {OUTCOMES_TITLE}")
+    return rows
+
+
+def debugger_blocks(text):
+    """Each quoted debugger line, unwrapped, after the prose before it:
+    (prose, line) pairs, and the prose after the last one."""
+    blocks, prose, line, wrapped_at = [], [], None, None
+    for full in text.splitlines() + [""]:
+        indent = len(full) - len(full.lstrip(" "))
+        stripped = full.strip()
+        if line is not None and indent > wrapped_at and stripped:
+            line.append(stripped)
+            continue
+        if line is not None:
+            blocks.append((" ".join(prose), " ".join(line)))
+            prose, line = [], None
+        if indent >= 6 and DEBUGGER_LINE.match(stripped):
+            line, wrapped_at = [stripped], indent
+        elif indent < 6:
+            prose.append(stripped)
+    return blocks, " ".join(prose)
+
+
+def outcome_faults(guides, table):
+    """Each screen and exit code a guide gives for a case, in the form of
+    OUTCOME_STATEMENTS just before the case's quoted debugger line, is the
+    table's; every quoted debugger line is one of the table's; every case
+    of the table is given."""
+    faults = []
+    for name, text in guides.items():
+        blocks, rest = debugger_blocks(text)
+        given = set()
+        for prose, line in blocks:
+            said = DEBUGGER_LINE.sub("", line, count=1)
+            rows = [row for row in table if row[3].fullmatch(said)]
+            statements = [found for statement in OUTCOME_STATEMENTS
+                          for found in statement.finditer(prose)]
+            if not rows:
+                faults.append(f"{name}: {line!r} is no debugger line of the "
+                              "outcomes table")
+                continue
+            if not statements:
+                continue
+            statements.sort(key=lambda found: found.start())
+            *earlier, last = statements
+            faults += [f"{name}: {found.group(0)!r} before no debugger line"
+                       for found in earlier]
+            screen = SCREEN_WORDS.get(last.group(1), last.group(1))
+            if not any(row[1] == screen and row[2] == int(last.group(2))
+                       for row in rows):
+                faults.append(
+                    f"{name}: {last.group(0)!r} before {line[:70]!r}...: the "
+                    f"outcomes table gives {rows[0][1]}, exit code "
+                    f"{rows[0][2]} ({rows[0][0]})")
+            given.update(row[0] for row in rows)
+        faults += [f"{name}: {found.group(0)!r} before no debugger line"
+                   for statement in OUTCOME_STATEMENTS
+                   for found in statement.finditer(rest)]
+        faults += [f"{name}: gives no outcome for the case {case!r}"
+                   for case, _, _, _ in table if case not in given]
     return faults

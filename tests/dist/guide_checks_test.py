@@ -4,6 +4,7 @@ lines it must let pass."""
 
 import os
 import sys
+import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -53,6 +54,8 @@ class GuideChecksTest(unittest.TestCase):
              "not reg query"),
             ("start without its title", 'start "" /wait', "start /wait",
              'start needs ""'),
+            ("start without /wait", 'start "" /wait', 'start ""',
+             'start needs "" /wait'),
             ("the notice with one blank", "адресу  http", "адресу http",
              "does not quote the notice"),
             ("a bare LICENSE", "LICENSE.txt and", "LICENSE and",
@@ -79,6 +82,99 @@ class GuideChecksTest(unittest.TestCase):
         # A letter of the text that start.exe does not hold.
         self.assertIsNone(guide_checks.program_notice(
             program, text.replace("Сначала", "Сначала ё")))
+
+
+# A small outcomes table, as docs/behaviour.md holds it, and a guide that
+# gives each of its cases.
+OUTCOMES = """# Behaviour
+
+## Outcomes
+
+| case | on screen | exit code | debugger line |
+|---|---|---|---|
+| the key is missing | the notice | 2 | `KEY is missing (error 2: <text>); shown` |
+| a value not text | the box | 1 | `Exception E in module start.exe at <address>. Bad.` |
+| it starts | the environment | 0 | `started <command line>` |
+
+## Settings
+
+| a | b | 3 | `no outcome` |
+"""
+OUTCOME_GUIDE = "\n".join([
+    "  No key. On screen: the notice; exit code: 2.",
+    f"      start.exe: {KEY} is",
+    "        missing (error 2: File not found.); shown",
+    "  Не текст. На экране: окно «Application Error»; код",
+    "  возврата: 1.",
+    "      start.exe: Exception E in module start.exe at 0000135E. Bad.",
+    "  It starts. On screen: the environment; exit code: 0.",
+    '      start.exe: started "C:\\env.exe" "D:\\main.prj"',
+    "        /NoTitle ...",
+    "      start.exe: started \"C:\\env.exe\" with no statement before it",
+])
+
+
+class OutcomeFaultsTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        os.mkdir(os.path.join(self.folder.name, "docs"))
+        with open(os.path.join(self.folder.name, "docs", "behaviour.md"), "w",
+                  encoding="utf-8") as table:
+            table.write(OUTCOMES)
+        self.table = guide_checks.outcome_table(self.folder.name, KEY)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def faults(self, text):
+        return guide_checks.outcome_faults({"guide": text}, self.table)
+
+    def test_the_table_is_its_own_section(self):
+        self.assertEqual([row[:3] for row in self.table],
+                         [("the key is missing", "the notice", 2),
+                          ("a value not text", "the box", 1),
+                          ("it starts", "the environment", 0)])
+
+    def test_a_guide_that_gives_each_case_passes(self):
+        self.assertEqual(self.faults(OUTCOME_GUIDE), [])
+
+    def test_each_fault_is_seen(self):
+        cases = [
+            # (name, text replaced, its replacement, words of the fault)
+            ("another exit code", "the notice; exit code: 2",
+             "the notice; exit code: 1",
+             "'On screen: the notice; exit code: 1.' before"),
+            ("another window", "the notice; exit code: 2",
+             "nothing; exit code: 2", "gives the notice, exit code 2"),
+            ("another window in Russian", "окно «Application Error»",
+             "ничего", "gives the box, exit code 1"),
+            ("another code in Russian", "возврата: 1.", "возврата: 2.",
+             "gives the box, exit code 1"),
+            ("a case left out", "It starts. On screen: the environment; "
+             "exit code: 0.", "It starts.",
+             "gives no outcome for the case 'it starts'"),
+            ("a line of no case", "missing (error 2", "gone (error 2",
+             "is no debugger line of the outcomes table"),
+            ("a statement with no line", "  It starts. On screen",
+             "  On screen: nothing; exit code: 2.\n  It starts. On screen",
+             "'On screen: nothing; exit code: 2.' before no debugger line"),
+            ("a statement at the end", "with no statement before it",
+             "with no statement before it\n  On screen: nothing; exit code: "
+             "2.", "before no debugger line"),
+        ]
+        for name, text, replacement, words in cases:
+            with self.subTest(name):
+                self.assertIn(text, OUTCOME_GUIDE)
+                found = "\n".join(self.faults(
+                    OUTCOME_GUIDE.replace(text, replacement)))
+                self.assertIn(words, found)
+
+    def test_no_table_is_told(self):
+        with open(os.path.join(self.folder.name, "docs", "behaviour.md"), "w",
+                  encoding="utf-8") as table:
+            table.write("# Behaviour\n\nNo outcomes here.\n")
+        with self.assertRaisesRegex(ValueError, "no section ## Outcomes"):
+            guide_checks.outcome_table(self.folder.name, KEY)
 
 
 if __name__ == "__main__":
