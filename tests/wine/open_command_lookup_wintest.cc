@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "launcher/environment_contract.h"
 #include "launcher/open_command_lookup.h"
@@ -153,12 +154,14 @@ void** ImportSlot(const char* library, const char* function) {
   return nullptr;
 }
 
-// While it lives, this program's calls of RegQueryValueExA go to
+// While it lives, this program's calls of function of library go to
 // replacement.
+template <typename Function>
 class ImportReplaced {
  public:
-  explicit ImportReplaced(RegQueryValueExAFunction replacement)
-      : slot_(ImportSlot("advapi32.dll", "RegQueryValueExA")) {
+  ImportReplaced(const char* library, const char* function,
+                 Function replacement)
+      : slot_(ImportSlot(library, function)) {
     if (slot_) original_ = Swap(reinterpret_cast<void*>(replacement));
   }
   ImportReplaced(const ImportReplaced&) = delete;
@@ -166,9 +169,7 @@ class ImportReplaced {
   ~ImportReplaced() {
     if (slot_) Swap(original_);
   }
-  RegQueryValueExAFunction Original() const {
-    return reinterpret_cast<RegQueryValueExAFunction>(original_);
-  }
+  Function Original() const { return reinterpret_cast<Function>(original_); }
 
  private:
   void* Swap(void* function) {
@@ -203,7 +204,8 @@ LONG WINAPI QueryAfterTheValueGrew(HKEY key, LPCSTR name, LPDWORD reserved,
 TEST(GrowingValueTest, ValueThatGrowsBetweenTheQueriesEndsInTheRegistryError) {
   RemoveAssociations();
   ASSERT_TRUE(WriteCommand("\"C:\\Env\\env.exe\""));
-  const ImportReplaced replaced(QueryAfterTheValueGrew);
+  const ImportReplaced<RegQueryValueExAFunction> replaced(
+      "advapi32.dll", "RegQueryValueExA", QueryAfterTheValueGrew);
   realQuery = replaced.Original();
   ASSERT_NE(realQuery, nullptr) << "this program imports no RegQueryValueExA";
 
@@ -214,6 +216,59 @@ TEST(GrowingValueTest, ValueThatGrowsBetweenTheQueriesEndsInTheRegistryError) {
   EXPECT_EQ(lookup.Command, "");
   EXPECT_STREQ(lookup.RegistryError, "Failed to get data for ''");
   EXPECT_EQ(lookup.RegistryErrorCode, ERROR_MORE_DATA);
+}
+
+using RegOpenKeyExAFunction = LONG(WINAPI*)(HKEY, LPCSTR, DWORD, REGSAM, PHKEY);
+using RegCloseKeyFunction = LONG(WINAPI*)(HKEY);
+
+RegOpenKeyExAFunction realOpen = nullptr;
+RegCloseKeyFunction realClose = nullptr;
+// The keys opened and not yet closed, and the closes of keys not open.
+std::multiset<HKEY> keysHeld;
+int strayCloses = 0;
+int opens = 0;
+
+LONG WINAPI CountedOpen(HKEY root, LPCSTR path, DWORD options, REGSAM rights,
+                        PHKEY key) {
+  const LONG result = realOpen(root, path, options, rights, key);
+  if (result == ERROR_SUCCESS) {
+    ++opens;
+    keysHeld.insert(*key);
+  }
+  return result;
+}
+
+LONG WINAPI CountedClose(HKEY key) {
+  const auto held = keysHeld.find(key);
+  if (held == keysHeld.end())
+    ++strayCloses;
+  else
+    keysHeld.erase(held);
+  return realClose(key);
+}
+
+// Every key the lookup opens it closes again, once, whatever it found.
+TEST_P(OpenCommandLookupTest, ClosesEveryKeyItOpens) {
+  const LookupCase& c = GetParam();
+  ASSERT_TRUE(SeedAssociation(c.seed, c.type, c.bytes));
+  keysHeld.clear();
+  strayCloses = 0;
+  opens = 0;
+  {
+    const ImportReplaced<RegOpenKeyExAFunction> open(
+        "advapi32.dll", "RegOpenKeyExA", CountedOpen);
+    const ImportReplaced<RegCloseKeyFunction> close(
+        "advapi32.dll", "RegCloseKey", CountedClose);
+    realOpen = open.Original();
+    realClose = close.Original();
+    ASSERT_NE(realOpen, nullptr) << "this program imports no RegOpenKeyExA";
+    ASSERT_NE(realClose, nullptr) << "this program imports no RegCloseKey";
+    ReadOpenCommand();
+  }
+  EXPECT_EQ(opens > 0, c.keyFound) << opens << " keys opened";
+  EXPECT_EQ(keysHeld.size(), 0u) << "of " << opens << " keys opened, "
+                                 << keysHeld.size() << " were left open";
+  EXPECT_EQ(strayCloses, 0) << "keys closed that were not open";
 }
 
 }  // namespace
