@@ -76,6 +76,44 @@ class LauncherTest : public testing::Test {
     return process;
   }
 
+  // The same for a case in which the launcher must start nothing. Where
+  // LAUNCHER_TEST_TRACE_STARTS is set (under Wine, by the test's entry in
+  // tests/wine/CMakeLists.txt, which fails on the trace), each start it
+  // attempts, even one that process creation refuses before tracing
+  // anything of its own, is traced as a call (WINEDEBUG=+relay, of the
+  // process creation functions alone) to the run's standard error.
+  ProcessHandles LaunchStartingNothing(const std::wstring& launcher) {
+    if (!RunsUnderWine() ||
+        GetEnvironmentVariableW(L"LAUNCHER_TEST_TRACE_STARTS", nullptr, 0) == 0)
+      return Launch(launcher);
+    TraceOnlyProcessCreationCalls();
+    wchar_t before[256] = L"";
+    const DWORD length = GetEnvironmentVariableW(L"WINEDEBUG", before, 256);
+    SetEnvironmentVariableW(L"WINEDEBUG", L"-all,+relay");
+    ProcessHandles process = Launch(launcher);
+    SetEnvironmentVariableW(L"WINEDEBUG",
+                            length > 0 && length < 256 ? before : nullptr);
+    return process;
+  }
+
+  // What Wine's relay trace takes in (HKCU\Software\Wine\Debug), read by
+  // each process it traces as it starts.
+  static void TraceOnlyProcessCreationCalls() {
+    static const bool written = [] {
+      HKEY created = nullptr;
+      if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Debug", 0,
+                          nullptr, 0, KEY_SET_VALUE, nullptr, &created,
+                          nullptr) != ERROR_SUCCESS)
+        return false;
+      const UniqueHkey key(created);
+      const wchar_t functions[] = L"CreateProcessA;CreateProcessW";
+      return RegSetValueExW(key.get(), L"RelayInclude", 0, REG_SZ,
+                            reinterpret_cast<const BYTE*>(functions),
+                            sizeof functions) == ERROR_SUCCESS;
+    }();
+    EXPECT_TRUE(written) << "Wine's relay trace could not be limited";
+  }
+
   struct RunningCourse {
     ProcessHandles Launcher;
     UniqueHandle Environment;  // null when it never recorded

@@ -745,7 +745,7 @@ class NoticeTest : public LauncherTest,
                    public testing::WithParamInterface<NoticeCase> {};
 
 TEST_P(NoticeTest, ShowsTheNoticeCaptionedWithTheProgramTitle) {
-  const ProcessHandles launcher = Launch(
+  const ProcessHandles launcher = LaunchStartingNothing(
       LayOutCourse(scratch_.Path() + L"\\Course", GetParam().launcherName));
   HWND dialog =
       WaitForDialog(GetProcessId(launcher.Process.get()), ExitTimeoutMs);
@@ -796,9 +796,10 @@ class NoticeKeyTest : public LauncherTest,
                       public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(NoticeKeyTest, KeyClosesTheNoticeAndNothingStarts) {
-  // Even an environment registered meanwhile is not started.
+  // Even an environment registered meanwhile is not started, nor is
+  // anything else.
   const ProcessHandles launcher =
-      Launch(LayOutCourse(scratch_.Path() + L"\\Course"));
+      LaunchStartingNothing(LayOutCourse(scratch_.Path() + L"\\Course"));
   HWND dialog =
       WaitForDialog(GetProcessId(launcher.Process.get()), ExitTimeoutMs);
   ASSERT_NE(dialog, nullptr);
