@@ -21,6 +21,15 @@ inline std::string ExpectedLine(const std::string& command,
   return command + " \"" + Ansi(folder) + "\\main\\main.prj\"" + Switches;
 }
 
+// Wine's traces of a start attempted. Every call of the process creation
+// functions (the relay trace, limited to them), even one that process
+// creation refuses before it traces anything of its own:
+inline constexpr wchar_t TraceStartCalls[] = L"-all,+relay";
+// Process creation's own trace, for a launcher with a window, each of
+// whose messages the relay trace would show too; it misses a line refused
+// before it is converted (one past 32,766 characters).
+inline constexpr wchar_t TraceProcessCreation[] = L"-all,+process";
+
 class LauncherTest : public testing::Test {
  protected:
   struct ReleaseEvent {
@@ -79,17 +88,16 @@ class LauncherTest : public testing::Test {
   // The same for a case in which the launcher must start nothing. Where
   // LAUNCHER_TEST_TRACE_STARTS is set (under Wine, by the test's entry in
   // tests/wine/CMakeLists.txt, which fails on the trace), each start it
-  // attempts, even one that process creation refuses before tracing
-  // anything of its own, is traced as a call (WINEDEBUG=+relay, of the
-  // process creation functions alone) to the run's standard error.
-  ProcessHandles LaunchStartingNothing(const std::wstring& launcher) {
+  // attempts is traced (WINEDEBUG=trace) to the run's standard error.
+  ProcessHandles LaunchStartingNothing(const std::wstring& launcher,
+                                       const wchar_t* trace = TraceStartCalls) {
     if (!RunsUnderWine() ||
         GetEnvironmentVariableW(L"LAUNCHER_TEST_TRACE_STARTS", nullptr, 0) == 0)
       return Launch(launcher);
     TraceOnlyProcessCreationCalls();
     wchar_t before[256] = L"";
     const DWORD length = GetEnvironmentVariableW(L"WINEDEBUG", before, 256);
-    SetEnvironmentVariableW(L"WINEDEBUG", L"-all,+relay");
+    SetEnvironmentVariableW(L"WINEDEBUG", trace);
     ProcessHandles process = Launch(launcher);
     SetEnvironmentVariableW(L"WINEDEBUG",
                             length > 0 && length < 256 ? before : nullptr);

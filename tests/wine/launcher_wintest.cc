@@ -746,7 +746,8 @@ class NoticeTest : public LauncherTest,
 
 TEST_P(NoticeTest, ShowsTheNoticeCaptionedWithTheProgramTitle) {
   const ProcessHandles launcher = LaunchStartingNothing(
-      LayOutCourse(scratch_.Path() + L"\\Course", GetParam().launcherName));
+      LayOutCourse(scratch_.Path() + L"\\Course", GetParam().launcherName),
+      TraceProcessCreation);
   HWND dialog =
       WaitForDialog(GetProcessId(launcher.Process.get()), ExitTimeoutMs);
   ASSERT_NE(dialog, nullptr);
@@ -798,8 +799,8 @@ class NoticeKeyTest : public LauncherTest,
 TEST_P(NoticeKeyTest, KeyClosesTheNoticeAndNothingStarts) {
   // Even an environment registered meanwhile is not started, nor is
   // anything else.
-  const ProcessHandles launcher =
-      LaunchStartingNothing(LayOutCourse(scratch_.Path() + L"\\Course"));
+  const ProcessHandles launcher = LaunchStartingNothing(
+      LayOutCourse(scratch_.Path() + L"\\Course"), TraceProcessCreation);
   HWND dialog =
       WaitForDialog(GetProcessId(launcher.Process.get()), ExitTimeoutMs);
   ASSERT_NE(dialog, nullptr);
