@@ -25,25 +25,24 @@ enum class Made { Nothing, TextFile, Folder };
 struct NotStartedCase {
   const char* name;
   bool writeValue;
+  bool startAttempted;  // and refused by process creation
   std::string command;  // PlaceholderForMade stands for what was made
   Made made = Made::Nothing;
   std::wstring madeName = L"";
-  bool startAttempted = false;  // and refused by process creation
 };
 
 const NotStartedCase NotStartedCases[] = {
-    {"KeyWithoutDefaultValue", false, ""},
-    {"EmptyCommand", true, ""},
-    {"BlankCommand", true, "   "},
-    {"MissingProgram", true, "\"C:\\no such folder\\env.exe\"", Made::Nothing,
-     L"", true},
+    {"KeyWithoutDefaultValue", false, false, ""},
+    {"EmptyCommand", true, false, ""},
+    {"BlankCommand", true, false, "   "},
+    {"MissingProgram", true, true, "\"C:\\no such folder\\env.exe\""},
     // Process creation refuses these with ERROR_BAD_EXE_FORMAT, or with
     // ERROR_ACCESS_DENIED for the folder.
-    {"TextFile", true, "\"{made}\" \"%1\"", Made::TextFile, L"readme.txt",
-     true},
-    {"TextFileNamedAsAProgram", true, "\"{made}\"", Made::TextFile, L"env.exe",
-     true},
-    {"Folder", true, "\"{made}\"", Made::Folder, L"Orlavin 2000", true},
+    {"TextFile", true, true, "\"{made}\" \"%1\"", Made::TextFile,
+     L"readme.txt"},
+    {"TextFileNamedAsAProgram", true, true, "\"{made}\"", Made::TextFile,
+     L"env.exe"},
+    {"Folder", true, true, "\"{made}\"", Made::Folder, L"Orlavin 2000"},
 };
 
 void Make(Made made, const std::wstring& path) {
