@@ -87,8 +87,9 @@ class LauncherTest : public testing::Test {
 
   // The same for a case in which the launcher must start nothing. Where
   // LAUNCHER_TEST_TRACE_STARTS is set (under Wine, by the test's entry in
-  // tests/wine/CMakeLists.txt, which fails on the trace), each start it
-  // attempts is traced (WINEDEBUG=trace) to the run's standard error.
+  // tests/wine/CMakeLists.txt, which fails on the trace), Wine traces each
+  // start the launcher attempts to the run's standard error, through the
+  // WINEDEBUG channels trace names.
   ProcessHandles LaunchStartingNothing(const std::wstring& launcher,
                                        const wchar_t* trace = TraceStartCalls) {
     if (!RunsUnderWine() ||
