@@ -83,7 +83,8 @@ windows-tests: win32 wine-tests
 	@rm -rf $(WINDOWS_TESTS_DIR) && mkdir -p $(WINDOWS_TESTS_DIR)
 	@cp $(addprefix $(WIN32_DIR)/,start.exe start_fallback_search.exe \
 	  stand_in_environment.exe stand_in_environment_console.exe \
-	  error_report_probe.exe planted_library.dll \
+	  error_report_probe.exe error_report_probe_without_stack_guarantee.exe \
+	  planted_library.dll \
 	  delay_load_probe.exe delay_load_target.dll) \
 	  $(WINE_TESTS_DIR)/unit_tests.exe $(WINE_TESTS_DIR)/*_wintest.exe \
 	  $(WINE_TESTS_DIR)/time_limit.exe \

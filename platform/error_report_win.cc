@@ -64,6 +64,17 @@ ZEROED_AT_LOAD const EXCEPTION_RECORD* volatile overflowRecord;
 constexpr ULONG OverflowStackGuarantee = 16 * 1024;
 using SetThreadStackGuaranteeFunction = BOOL(WINAPI*)(PULONG);
 
+// A test build defines LAUNCHER_WITHOUT_STACK_GUARANTEE, so that it runs as
+// on a system without the function.
+SetThreadStackGuaranteeFunction LookUpSetThreadStackGuarantee() {
+#if defined(LAUNCHER_WITHOUT_STACK_GUARANTEE)
+  return nullptr;
+#else
+  return Kernel32Function<SetThreadStackGuaranteeFunction>(
+      "SetThreadStackGuarantee");
+#endif
+}
+
 // module's full path (the program's for null).
 void ReadModulePath(HMODULE module) {
   path[0] = L'\0';
@@ -156,8 +167,7 @@ NOINLINE void ReportRuntimeFailure(RuntimeFailure failure) {
 
 void ReportFaultsInTheErrorBox(unsigned exitCode) {
   errorBoxExitCode = exitCode;
-  if (const auto guarantee = Kernel32Function<SetThreadStackGuaranteeFunction>(
-          "SetThreadStackGuarantee")) {
+  if (const auto guarantee = LookUpSetThreadStackGuarantee()) {
     ULONG bytes = OverflowStackGuarantee;
     guarantee(&bytes);
   }

@@ -3,6 +3,7 @@
 // debugger and reads what OutputDebugString hands it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <regex>
@@ -18,6 +19,9 @@ constexpr DWORD DebugEventWaitMs = 100;
 constexpr std::size_t LongLineLength = 40000;
 // The characters process creation takes, the closing NUL included.
 constexpr std::size_t CommandLineLimit = 32767;
+// The most a debugger is handed at a time (docs/behaviour.md): a longer
+// line comes in pieces.
+constexpr std::size_t PieceBytes = 1024;
 
 struct DebuggedRun {
   bool Exited = false;  // by itself, before the time ran out
@@ -25,6 +29,9 @@ struct DebuggedRun {
   // Those beginning with LinePrefix, each joined from its pieces up to its
   // line feed; one cut short by the end of the process last.
   std::vector<std::string> Lines;
+  // For each line, the lengths of the pieces it came in.
+  std::vector<std::vector<std::size_t>> PieceLengths;
+  std::size_t LongestPiece = 0;  // of any line, in bytes
 };
 
 // Starts program in currentDirectory as its debugger, on a thread of its
@@ -97,7 +104,10 @@ class Debugger {
           break;
         case EXIT_PROCESS_DEBUG_EVENT:
           ended = true;
-          if (!pending_.empty()) run_.Lines.push_back(pending_);
+          if (!pending_.empty()) {
+            run_.Lines.push_back(pending_);
+            run_.PieceLengths.push_back(pendingPieces_);
+          }
           run_.Exited = !terminated;
           if (!terminated) run_.ExitCode = event.u.ExitProcess.dwExitCode;
           break;
@@ -120,14 +130,19 @@ class Debugger {
                                                      : text.find('\0'));
     if (pending_.empty() && text.rfind(LinePrefix, 0) != 0) return;
     pending_ += text;
+    pendingPieces_.push_back(text.size());
+    run_.LongestPiece = std::max(run_.LongestPiece, text.size());
     if (pending_.empty() || pending_.back() != '\n') return;
     run_.Lines.push_back(pending_);
+    run_.PieceLengths.push_back(pendingPieces_);
     pending_.clear();
+    pendingPieces_.clear();
     ++linesSoFar_;
   }
 
   DebuggedRun run_;
   std::string pending_;  // a line whose line feed has not come yet
+  std::vector<std::size_t> pendingPieces_;  // the lengths of its pieces
   std::atomic<std::size_t> linesSoFar_{0};
   std::promise<DWORD> processId_;
   std::thread thread_;
@@ -301,6 +316,7 @@ TEST_P(DebuggerLineTest, WritesOneLineForTheOutcome) {
         Replaced(expected, SystemTextPlaceholder + std::to_string(code) + "}",
                  SystemTextPattern(code));
   ASSERT_EQ(run.Lines.size(), 1u);
+  EXPECT_LE(run.LongestPiece, PieceBytes) << "bytes handed over at once";
   // The padding stands apart: a pattern of thousands of characters is too
   // deep for the regex engine.
   const std::string line = padding.empty()
@@ -313,5 +329,62 @@ TEST_P(DebuggerLineTest, WritesOneLineForTheOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DebuggerLineTest,
                          testing::ValuesIn(DebuggerLineCases), CaseName());
+
+// The first offset in line at which a piece ends inside a double-byte
+// character of the ANSI code page; npos when none does.
+std::size_t SplitInsideACharacter(const std::string& line,
+                                  const std::vector<std::size_t>& pieces) {
+  std::vector<bool> starts(line.size() + 1, false);  // a character's start
+  for (std::size_t at = 0; at < line.size();) {
+    starts[at] = true;
+    at += IsDBCSLeadByte(static_cast<BYTE>(line[at])) ? 2 : 1;
+  }
+  starts[line.size()] = true;
+  std::size_t end = 0;
+  for (const std::size_t length : pieces) {
+    end += length;
+    if (end > line.size() || !starts[end]) return end;
+  }
+  return std::string::npos;
+}
+
+// A long line of double-byte letters is split between characters: runs of
+// them on either side of a single-byte blank, so that the split points
+// fall on both a lead and a trail byte, whatever the line's beginning.
+TEST_F(LauncherTest, DebuggerLinePiecesSplitNoDoubleByteCharacter) {
+  CPINFO codePage{};
+  GetCPInfo(CP_ACP, &codePage);
+  if (codePage.MaxCharSize < 2)
+    GTEST_SKIP() << "needs a double-byte ANSI code page; this one is "
+                 << GetACP() << ". Under Wine the ja_JP run has 932";
+  const std::string letters = Ansi(
+      L"\x65E5\x672C\x8A9E\x306E\x30C6\x30AD\x30B9\x30C8\x30BD"
+      L"\x8868");
+  ASSERT_EQ(letters.size(), 20u) << "the letters are not double-byte here";
+  std::string letterRun;
+  while (letterRun.size() < 3 * PieceBytes) letterRun += letters;
+  const std::string command =
+      "\"C:\\no such folder\\env.exe\" " + letterRun + " " + letterRun;
+  ASSERT_TRUE(WriteCommand(command));
+  DoNotWait();
+  const std::wstring folder = scratch_.Path() + L"\\Course";
+
+  Debugger debugger(LayOutCourse(folder), scratch_.Path(), ExitTimeoutMs);
+  ASSERT_NE(debugger.ProcessId(), 0u) << "start.exe did not start";
+  const DebuggedRun run = debugger.Wait();
+
+  EXPECT_TRUE(run.Exited);
+  EXPECT_EQ(run.ExitCode, 2u);
+  ASSERT_EQ(run.Lines.size(), 1u);
+  const std::string& line = run.Lines[0];
+  EXPECT_NE(line.find(ExpectedLine(command, folder)), std::string::npos)
+      << "the line does not carry the command whole: " << line;
+  EXPECT_GT(run.PieceLengths[0].size(), 1u) << "came in one piece";
+  EXPECT_LE(run.LongestPiece, PieceBytes) << "bytes handed over at once";
+  const std::size_t split = SplitInsideACharacter(line, run.PieceLengths[0]);
+  EXPECT_EQ(split, std::string::npos)
+      << "a piece ends inside a double-byte character, at byte " << split
+      << " of " << line.size();
+}
 
 }  // namespace

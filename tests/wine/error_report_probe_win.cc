@@ -6,7 +6,8 @@
 // MODE: fault-in-library | fault-at-null | out-of-memory |
 //       fault-out-of-memory | range-check | text-past-any-heap |
 //       fault-in-report | faults-on-two-threads | stack-overflow |
-//       stack-overflow-little-left
+//       stack-overflow-little-left | stack-guarantee
+// stack-guarantee ends with the thread's stack guarantee as its exit code.
 #include <windows.h>
 
 #include <array>
@@ -18,6 +19,7 @@
 #include "platform/dll_search.h"
 #include "platform/error_report_win.h"
 #include "platform/handles_win.h"
+#include "platform/kernel32_function_win.h"
 #include "tests/wine/probe_support_win.h"
 #include "text/growing_text.h"
 
@@ -161,6 +163,18 @@ LONG WINAPI WithLittleStackLeft(EXCEPTION_POINTERS* fault) {
   __builtin_unreachable();
 }
 
+using SetThreadStackGuaranteeFunction = BOOL(WINAPI*)(PULONG);
+
+// The guarantee the start-up left this thread: asking for 0 bytes changes
+// nothing and gives the current one. 0 where the system has no such call.
+UINT StackGuarantee() {
+  const auto guarantee = Kernel32Function<SetThreadStackGuaranteeFunction>(
+      "SetThreadStackGuarantee");
+  ULONG bytes = 0;
+  if (!guarantee || !guarantee(&bytes)) return 0;
+  return bytes;
+}
+
 }  // namespace
 
 LEAN_PROGRAM_ENTRY LeanProgramStart() {
@@ -182,5 +196,6 @@ LEAN_PROGRAM_ENTRY LeanProgramStart() {
     reportFault = SetUnhandledExceptionFilter(WithLittleStackLeft);
     Overflow(0);
   }
+  if (Asks(L"stack-guarantee")) ExitProcess(StackGuarantee());
   ExitProcess(0);  // nothing failed
 }

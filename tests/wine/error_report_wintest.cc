@@ -18,6 +18,9 @@ constexpr DWORD ExitTimeoutMs = 20000;
 // Time a second box would take to show up after the first.
 constexpr DWORD SecondBoxWaitMs = 1500;
 constexpr wchar_t Probe[] = L"error_report_probe.exe";
+// The same, built to find no SetThreadStackGuarantee, as on XP.
+constexpr wchar_t ProbeWithoutGuarantee[] =
+    L"error_report_probe_without_stack_guarantee.exe";
 
 // The size in memory of the module that is loaded here as name; a system
 // library lies at the same place in every process.
@@ -72,6 +75,7 @@ struct BoxCase {
   std::wstring module;     // the module the box names
   const wchar_t* address;  // the exact address, or nullptr for one in module
   std::wstring message;
+  const wchar_t* probe = Probe;
 };
 
 const BoxCase BoxCases[] = {
@@ -102,6 +106,10 @@ const BoxCase BoxCases[] = {
      L"External exception C00000FD"},
     {"StackOverflowWithLittleStackLeft", L"stack-overflow-little-left",
      L"EExternalException", Probe, nullptr, L"External exception C00000FD"},
+    // Where the system has no stack guarantee to give.
+    {"StackOverflowWithoutTheGuarantee", L"stack-overflow",
+     L"EExternalException", ProbeWithoutGuarantee, nullptr,
+     L"External exception C00000FD", ProbeWithoutGuarantee},
 };
 
 void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }
@@ -112,8 +120,8 @@ TEST_P(ErrorBoxTest, EndsInOneErrorBoxWithExitCode1) {
   const BoxCase& c = GetParam();
   const ScratchFolder scratch;
   const ProcessHandles probe =
-      StartProcess(ProductFolder() + L"\\" + Probe, std::wstring(L" ") + c.mode,
-                   scratch.Path());
+      StartProcess(ProductFolder() + L"\\" + c.probe,
+                   std::wstring(L" ") + c.mode, scratch.Path());
   ASSERT_TRUE(probe.Process);
   const DWORD id = GetProcessId(probe.Process.get());
   HWND box = WaitForBox(probe, BoxTimeoutMs);
@@ -134,7 +142,7 @@ TEST_P(ErrorBoxTest, EndsInOneErrorBoxWithExitCode1) {
   } else {
     // An offset within the module, not an address in the process.
     EXPECT_LT(std::stoul(address, nullptr, 16),
-              c.module == Probe ? 0x100000ul : ImageSizeOf(c.module.c_str()));
+              c.module == c.probe ? 0x100000ul : ImageSizeOf(c.module.c_str()));
   }
   Sleep(SecondBoxWaitMs);
   EXPECT_EQ(DialogsOf(id), 1);
@@ -147,6 +155,39 @@ TEST_P(ErrorBoxTest, EndsInOneErrorBoxWithExitCode1) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ErrorBoxTest, testing::ValuesIn(BoxCases),
                          CaseName());
+
+// The stack guarantee the start-up leaves the main thread, read back: room
+// for the overflow's filter (16 KB, docs/internals.md), and none asked for
+// where the system has no SetThreadStackGuarantee.
+struct GuaranteeCase {
+  const char* name;
+  const wchar_t* probe;
+  DWORD bytes;
+};
+
+const GuaranteeCase GuaranteeCases[] = {
+    {"AskedFor", Probe, 16384},
+    {"NotOnASystemWithout", ProbeWithoutGuarantee, 0},
+};
+
+void PrintTo(const GuaranteeCase& c, std::ostream* out) { *out << c.name; }
+
+class StackGuaranteeTest : public testing::TestWithParam<GuaranteeCase> {};
+
+TEST_P(StackGuaranteeTest, IsSetAtStartUp) {
+  const ScratchFolder scratch;
+  const ProcessHandles probe =
+      StartProcess(ProductFolder() + L"\\" + GetParam().probe,
+                   L" stack-guarantee", scratch.Path());
+  ASSERT_TRUE(probe.Process);
+  const ExitSeen seen = WaitWatchingWindows(probe, ExitTimeoutMs);
+  ASSERT_TRUE(seen.Exited) << "still running";
+  EXPECT_EQ(seen.ExitCode, GetParam().bytes)
+      << "the stack guarantee in bytes, read back after start-up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StackGuaranteeTest,
+                         testing::ValuesIn(GuaranteeCases), CaseName());
 
 // A fault while the report is under way ends the process at once: no box,
 // no crash dialog (the system's would leave another exit code), no hang.

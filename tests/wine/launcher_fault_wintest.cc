@@ -25,21 +25,24 @@ enum class Made { Nothing, TextFile, Folder };
 struct NotStartedCase {
   const char* name;
   bool writeValue;
+  bool startAttempted;  // and refused by process creation
   std::string command;  // PlaceholderForMade stands for what was made
   Made made = Made::Nothing;
   std::wstring madeName = L"";
 };
 
 const NotStartedCase NotStartedCases[] = {
-    {"KeyWithoutDefaultValue", false, ""},
-    {"EmptyCommand", true, ""},
-    {"BlankCommand", true, "   "},
-    {"MissingProgram", true, "\"C:\\no such folder\\env.exe\""},
+    {"KeyWithoutDefaultValue", false, false, ""},
+    {"EmptyCommand", true, false, ""},
+    {"BlankCommand", true, false, "   "},
+    {"MissingProgram", true, true, "\"C:\\no such folder\\env.exe\""},
     // Process creation refuses these with ERROR_BAD_EXE_FORMAT, or with
     // ERROR_ACCESS_DENIED for the folder.
-    {"TextFile", true, "\"{made}\" \"%1\"", Made::TextFile, L"readme.txt"},
-    {"TextFileNamedAsAProgram", true, "\"{made}\"", Made::TextFile, L"env.exe"},
-    {"Folder", true, "\"{made}\"", Made::Folder, L"Orlavin 2000"},
+    {"TextFile", true, true, "\"{made}\" \"%1\"", Made::TextFile,
+     L"readme.txt"},
+    {"TextFileNamedAsAProgram", true, true, "\"{made}\"", Made::TextFile,
+     L"env.exe"},
+    {"Folder", true, true, "\"{made}\"", Made::Folder, L"Orlavin 2000"},
 };
 
 void Make(Made made, const std::wstring& path) {
@@ -64,8 +67,10 @@ TEST_P(LauncherNotStartedTest, EndsSilentlyWithCode2) {
   else
     ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, false));
 
+  const std::wstring launcher = LayOutCourse(scratch_.Path() + L"\\Course");
   const ExitSeen seen = WaitWatchingWindows(
-      Launch(LayOutCourse(scratch_.Path() + L"\\Course")), ExitTimeoutMs);
+      c.startAttempted ? Launch(launcher) : LaunchStartingNothing(launcher),
+      ExitTimeoutMs);
 
   EXPECT_TRUE(seen.Exited);
   EXPECT_EQ(seen.ExitCode, 2u);
@@ -112,8 +117,12 @@ TEST_P(LauncherLongLineTest, StartsOnlyALineProcessCreationTakes) {
   ASSERT_TRUE(WriteCommand(command));
   DoNotWait();
 
-  const ExitSeen seen =
-      WaitWatchingWindows(Launch(LayOutCourse(folder)), ExitTimeoutMs);
+  // Refused by the launcher itself, not by process creation (Windows' and
+  // Wine's error 87): nothing is attempted.
+  const std::wstring launcher = LayOutCourse(folder);
+  const ExitSeen seen = WaitWatchingWindows(
+      c.started ? Launch(launcher) : LaunchStartingNothing(launcher),
+      ExitTimeoutMs);
 
   EXPECT_TRUE(seen.Exited);
   EXPECT_EQ(seen.ExitCode, c.started ? 0u : 2u);

@@ -21,6 +21,15 @@ inline std::string ExpectedLine(const std::string& command,
   return command + " \"" + Ansi(folder) + "\\main\\main.prj\"" + Switches;
 }
 
+// Wine's traces of a start attempted. Every call of the process creation
+// functions (the relay trace, limited to them), even one that process
+// creation refuses before it traces anything of its own:
+inline constexpr wchar_t TraceStartCalls[] = L"-all,+relay";
+// Process creation's own trace, for a launcher with a window, each of
+// whose messages the relay trace would show too; it misses a line refused
+// before it is converted (one past 32,766 characters).
+inline constexpr wchar_t TraceProcessCreation[] = L"-all,+process";
+
 class LauncherTest : public testing::Test {
  protected:
   struct ReleaseEvent {
@@ -74,6 +83,44 @@ class LauncherTest : public testing::Test {
     ProcessHandles process = StartProcess(launcher, arguments, scratch_.Path());
     EXPECT_TRUE(process.Process) << "start.exe did not start";
     return process;
+  }
+
+  // The same for a case in which the launcher must start nothing. Where
+  // LAUNCHER_TEST_TRACE_STARTS is set (under Wine, by the test's entry in
+  // tests/wine/CMakeLists.txt, which fails on the trace), Wine traces each
+  // start the launcher attempts to the run's standard error, through the
+  // WINEDEBUG channels trace names.
+  ProcessHandles LaunchStartingNothing(const std::wstring& launcher,
+                                       const wchar_t* trace = TraceStartCalls) {
+    if (!RunsUnderWine() ||
+        GetEnvironmentVariableW(L"LAUNCHER_TEST_TRACE_STARTS", nullptr, 0) == 0)
+      return Launch(launcher);
+    TraceOnlyProcessCreationCalls();
+    wchar_t before[256] = L"";
+    const DWORD length = GetEnvironmentVariableW(L"WINEDEBUG", before, 256);
+    SetEnvironmentVariableW(L"WINEDEBUG", trace);
+    ProcessHandles process = Launch(launcher);
+    SetEnvironmentVariableW(L"WINEDEBUG",
+                            length > 0 && length < 256 ? before : nullptr);
+    return process;
+  }
+
+  // What Wine's relay trace takes in (HKCU\Software\Wine\Debug), read by
+  // each process it traces as it starts.
+  static void TraceOnlyProcessCreationCalls() {
+    static const bool written = [] {
+      HKEY created = nullptr;
+      if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Debug", 0,
+                          nullptr, 0, KEY_SET_VALUE, nullptr, &created,
+                          nullptr) != ERROR_SUCCESS)
+        return false;
+      const UniqueHkey key(created);
+      const wchar_t functions[] = L"CreateProcessA;CreateProcessW";
+      return RegSetValueExW(key.get(), L"RelayInclude", 0, REG_SZ,
+                            reinterpret_cast<const BYTE*>(functions),
+                            sizeof functions) == ERROR_SUCCESS;
+    }();
+    EXPECT_TRUE(written) << "Wine's relay trace could not be limited";
   }
 
   struct RunningCourse {

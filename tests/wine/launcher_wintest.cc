@@ -9,6 +9,7 @@
 
 #include "tests/support/case_name.h"
 #include "tests/support/install_notice_text.h"
+#include "tests/support/network_path_form.h"
 #include "tests/wine/launcher_fixture.h"
 
 namespace {
@@ -186,19 +187,33 @@ std::wstring NetworkRoot(const std::wstring& folder) {
   return L"\\\\localhost\\" + folder.substr(0, 1) + L"$" + folder.substr(2);
 }
 
+// The system's text for error code, for a message.
+std::string SystemText(DWORD code) {
+  wchar_t text[512] = L"";
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, text, 512, nullptr);
+  std::wstring trimmed(text, length);
+  trimmed.erase(trimmed.find_last_not_of(L" \t\r\n") + 1);
+  return "error " + std::to_string(code) + ": " + Ansi(trimmed);
+}
+
 // A course laid out through a network path, with a copy of the stand-in to
 // show how the system gives a program there its own path; removed again.
 class NetworkCourse {
  public:
   explicit NetworkCourse(const std::wstring& folder) : folder_(folder) {
-    CreateDirectoryW(folder_.c_str(), nullptr);
-    CreateDirectoryW((folder_ + L"\\main").c_str(), nullptr);
+    Check(CreateDirectoryW(folder_.c_str(), nullptr) ||
+          GetLastError() == ERROR_ALREADY_EXISTS);
+    Check(CreateDirectoryW((folder_ + L"\\main").c_str(), nullptr) ||
+          GetLastError() == ERROR_ALREADY_EXISTS);
     const UniqueFile project(
         CreateFileW((folder_ + L"\\main\\main.prj").c_str(), GENERIC_WRITE, 0,
                     nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Check(static_cast<bool>(project));
     for (const wchar_t* program : {L"start.exe", L"stand_in_environment.exe"})
-      CopyFileW((ProductFolder() + L"\\" + program).c_str(),
-                (folder_ + L"\\" + program).c_str(), FALSE);
+      Check(CopyFileW((ProductFolder() + L"\\" + program).c_str(),
+                      (folder_ + L"\\" + program).c_str(), FALSE));
   }
   NetworkCourse(const NetworkCourse&) = delete;
   NetworkCourse& operator=(const NetworkCourse&) = delete;
@@ -213,9 +228,17 @@ class NetworkCourse {
   std::wstring StandIn() const {
     return folder_ + L"\\stand_in_environment.exe";
   }
+  // The system's error of the first step that failed; ERROR_SUCCESS when
+  // the course is all there.
+  DWORD Error() const { return error_; }
 
  private:
+  void Check(bool done) {
+    if (!done && error_ == ERROR_SUCCESS) error_ = GetLastError();
+  }
+
   std::wstring folder_;
+  DWORD error_ = ERROR_SUCCESS;
 };
 
 std::string WineVersion() {
@@ -225,15 +248,9 @@ std::string WineVersion() {
   return version ? version() : "";
 }
 
-// Whether given is started without its leading "\\": what Wine 8 gives a
-// program started as \\server\share\... as its own path (UNC\server\share\...).
-// Wine 10 gives the path it was started by, as Windows does.
-bool LostItsLeadingBackslashes(const std::string& given,
-                               const std::string& started) {
-  return started.size() > 2 && given == "UNC" + started.substr(1);
-}
-
 // The environment gets the project by its network path, \\server\share\...
+// Windows' administrative share may be off or out of reach on a machine:
+// that skips, with the system's reason; the Wine side always makes its share.
 TEST_F(LauncherTest, LaunchesFromANetworkFolder) {
   const std::wstring root = NetworkRoot(scratch_.Path());
   if (root.empty() && RunsUnderWine()) {
@@ -253,6 +270,13 @@ TEST_F(LauncherTest, LaunchesFromANetworkFolder) {
       << " lies on no drive with an administrative share";
   const std::wstring folder = root + L"\\Course";
   const NetworkCourse course(folder);
+  if (course.Error() != ERROR_SUCCESS) {
+    const std::string reason = "the course cannot be laid out in " +
+                               Ansi(folder) + " (" +
+                               SystemText(course.Error()) + ")";
+    ASSERT_FALSE(RunsUnderWine()) << reason;
+    GTEST_SKIP() << reason << ": the share is out of reach on this machine";
+  }
   DoNotWait();
 
   const ExitSeen probe =
@@ -261,20 +285,23 @@ TEST_F(LauncherTest, LaunchesFromANetworkFolder) {
   const std::string probePath = ReadRecord(record_, 2000)["program-path"];
   ASSERT_FALSE(probePath.empty()) << "the stand-in on the share never ran";
   const std::string started = Ansi(course.StandIn());
-  if (RunsUnderWine() && LostItsLeadingBackslashes(probePath, started))
-    GTEST_SKIP() << "this Wine (" << WineVersion() << ") gives a program "
-                 << "started as " << started << " its own path as " << probePath
-                 << " (GetModuleFileNameW), so no launcher there "
-                 << "can name its project; Windows and Wine 10 give the path "
-                    "it was started by";
-  ASSERT_EQ(probePath, started)
-      << "the path a program on the share gets as its own "
-         "(GetModuleFileNameW)";
+  const OwnPathForm form = FormOfOwnPath(RunsUnderWine(), probePath, started);
+  ASSERT_NE(form, OwnPathForm::Wrong)
+      << "the path a program on the share started as " << started
+      << " gets as its own (GetModuleFileNameW): " << probePath;
+  // Under Wine 8 the launcher's own path, and so the project's, is in the
+  // same form: the line must carry it, though nothing opens by it.
+  const std::wstring given =
+      form == OwnPathForm::AsStarted ? folder : L"UNC" + folder.substr(1);
   if (RunsUnderWine())
     std::printf(
-        "[   NOTE   ] this Wine (%s) gives a program on the share "
-        "its own path as it was started, %s, as Windows does\n",
-        WineVersion().c_str(), probePath.c_str());
+        "[   NOTE   ] this Wine (%s) gives a program on the share its own "
+        "path as %s%s\n",
+        WineVersion().c_str(), probePath.c_str(),
+        form == OwnPathForm::AsStarted
+            ? ", as Windows does"
+            : ", without its leading backslashes: the line is checked, not "
+              "whether the project opens by it");
   DeleteFileW(record_.c_str());
   ASSERT_TRUE(WriteCommand(StandInCommand()));
 
@@ -284,8 +311,10 @@ TEST_F(LauncherTest, LaunchesFromANetworkFolder) {
   EXPECT_TRUE(seen.Exited);
   EXPECT_EQ(seen.ExitCode, 0u);
   auto record = ReadRecord(record_, 2000);
-  EXPECT_EQ(record["command-line"], ExpectedLine(StandInCommand(), folder));
-  EXPECT_EQ(record["project-opens"], "1");
+  EXPECT_EQ(record["command-line"], ExpectedLine(StandInCommand(), given));
+  if (form == OwnPathForm::AsStarted) {
+    EXPECT_EQ(record["project-opens"], "1");
+  }
 }
 
 // In the ANSI code page, a letter it lacks as the default character.
@@ -370,16 +399,16 @@ TEST_P(ForeignNameTest, EnvironmentOpensTheCoursesOwnProject) {
       LayOutCourse(folder, L"start.exe", L"start.exe", "this course\r\n");
 
   if (c.shortNameRemoved) {
-    // Wine makes a short form of every long name, and Wine 8's
-    // SetFileShortNameW is a stub that ends the program.
-    if (RunsUnderWine())
-      GTEST_SKIP() << "Wine makes a short form of every long name, so no "
-                      "folder without one can be made here";
-    const DWORD error = RemoveShortName(folder);
+    // Not under Wine: Wine 8's SetFileShortNameW is a stub that ends the
+    // program. A Wine that gives the folder no short form runs the case.
+    const std::string removal =
+        RunsUnderWine() ? "Wine makes one for every long name"
+                        : "SetFileShortNameW: error " +
+                              std::to_string(RemoveShortName(folder));
     const std::wstring left = ShortPath(folder);
     if (AnsiCarries(left))
       GTEST_SKIP() << "this system keeps the folder's short name " << Ansi(left)
-                   << " (SetFileShortNameW: error " << error
+                   << " (" << removal
                    << "), so no folder without one can be made here";
   }
 
@@ -413,6 +442,76 @@ TEST_P(ForeignNameTest, EnvironmentOpensTheCoursesOwnProject) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ForeignNameTest,
                          testing::ValuesIn(ForeignNames), CaseName());
+
+// The case this program runs again with its scratch folder given short.
+constexpr wchar_t CaseBelowAShortScratch[] =
+    L"Cases/LauncherLocationTest.EnvironmentReceivesTheExactLine/PlainFolder";
+constexpr DWORD CaseRunTimeoutMs = 60000;
+
+// The whole of a small file; "" when it cannot be read.
+std::string FileText(const std::wstring& path) {
+  const UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+  std::string text(1 << 16, '\0');
+  DWORD got = 0;
+  if (!file || !ReadFile(file.get(), &text[0], static_cast<DWORD>(text.size()),
+                         &got, nullptr))
+    return "";
+  text.resize(got);
+  return text;
+}
+
+// LAUNCHER_TEST_SCRATCH in its short (8.3) form serves in its long form: a
+// program started below it gets its own path in the long form, so no line
+// a case expects would hold otherwise. This program runs one such case
+// again with the folder so given, its output kept apart.
+TEST(ScratchFolderTest, GivenInItsShortFormServesInItsLongForm) {
+  const ScratchFolder scratch;
+  const std::wstring given = scratch.Path() + L"\\Scratch given short";
+  ASSERT_TRUE(CreateDirectoryW(given.c_str(), nullptr));
+  const std::wstring shortForm = ShortPath(given);
+  if (shortForm.empty() || shortForm == given)
+    GTEST_SKIP() << "this volume gives " << Ansi(given) << " no short form";
+  const std::wstring output = scratch.Path() + L"\\output.txt";
+  const std::wstring report = scratch.Path() + L"\\report.xml";
+  wchar_t self[MAX_PATH] = L"";
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring line = L"\"" + std::wstring(self) + L"\" --gtest_filter=" +
+                      CaseBelowAShortScratch + L" \"--gtest_output=xml:" +
+                      report + L"\"";
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const UniqueFile written(CreateFileW(output.c_str(), GENERIC_WRITE,
+                                       FILE_SHARE_READ, &inherited,
+                                       CREATE_ALWAYS, 0, nullptr));
+  ASSERT_TRUE(written);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = startup.hStdError = written.get();
+  PROCESS_INFORMATION started{};
+  wchar_t before[MAX_PATH] = L"";
+  const bool wasSet =
+      GetEnvironmentVariableW(L"LAUNCHER_TEST_SCRATCH", before, MAX_PATH) > 0;
+  SetEnvironmentVariableW(L"LAUNCHER_TEST_SCRATCH", shortForm.c_str());
+  const BOOL created =
+      CreateProcessW(self, &line[0], nullptr, nullptr, TRUE, 0, nullptr,
+                     scratch.Path().c_str(), &startup, &started);
+  SetEnvironmentVariableW(L"LAUNCHER_TEST_SCRATCH", wasSet ? before : nullptr);
+  ASSERT_TRUE(created) << "error " << GetLastError();
+  const ProcessHandles run(started);
+
+  const ExitSeen seen = WaitWatchingWindows(run, CaseRunTimeoutMs);
+
+  const std::string shown =
+      "\nits output, with LAUNCHER_TEST_SCRATCH=" + Ansi(shortForm) + ":\n" +
+      FileText(output);
+  EXPECT_TRUE(seen.Exited) << "still running" << shown;
+  EXPECT_EQ(seen.ExitCode, 0u) << shown;
+  const std::string results = FileText(report);
+  EXPECT_NE(results.find("tests=\"1\" failures=\"0\""), std::string::npos)
+      << "the case ran not once, or failed" << shown;
+}
 
 // The launcher waits for the process, not for its first thread: an
 // environment may end that thread while another goes on.
@@ -646,8 +745,9 @@ class NoticeTest : public LauncherTest,
                    public testing::WithParamInterface<NoticeCase> {};
 
 TEST_P(NoticeTest, ShowsTheNoticeCaptionedWithTheProgramTitle) {
-  const ProcessHandles launcher = Launch(
-      LayOutCourse(scratch_.Path() + L"\\Course", GetParam().launcherName));
+  const ProcessHandles launcher = LaunchStartingNothing(
+      LayOutCourse(scratch_.Path() + L"\\Course", GetParam().launcherName),
+      TraceProcessCreation);
   HWND dialog =
       WaitForDialog(GetProcessId(launcher.Process.get()), ExitTimeoutMs);
   ASSERT_NE(dialog, nullptr);
@@ -697,9 +797,10 @@ class NoticeKeyTest : public LauncherTest,
                       public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(NoticeKeyTest, KeyClosesTheNoticeAndNothingStarts) {
-  // Even an environment registered meanwhile is not started.
-  const ProcessHandles launcher =
-      Launch(LayOutCourse(scratch_.Path() + L"\\Course"));
+  // Even an environment registered meanwhile is not started, nor is
+  // anything else.
+  const ProcessHandles launcher = LaunchStartingNothing(
+      LayOutCourse(scratch_.Path() + L"\\Course"), TraceProcessCreation);
   HWND dialog =
       WaitForDialog(GetProcessId(launcher.Process.get()), ExitTimeoutMs);
   ASSERT_NE(dialog, nullptr);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "launcher/debugger_messages.h"
 #include "launcher/environment_contract.h"
@@ -157,13 +158,14 @@ void** ImportSlot(const char* library, const char* function) {
   return nullptr;
 }
 
-// While it lives, this program's calls of advapi32's function go to
+// While it lives, this program's calls of function of library go to
 // replacement.
 template <typename Function>
 class ImportReplaced {
  public:
-  ImportReplaced(const char* function, Function replacement)
-      : slot_(ImportSlot("advapi32.dll", function)) {
+  ImportReplaced(const char* library, const char* function,
+                 Function replacement)
+      : slot_(ImportSlot(library, function)) {
     if (slot_) original_ = Swap(reinterpret_cast<void*>(replacement));
   }
   ImportReplaced(const ImportReplaced&) = delete;
@@ -207,7 +209,7 @@ TEST(GrowingValueTest, ValueThatGrowsBetweenTheQueriesEndsInTheRegistryError) {
   RemoveAssociations();
   ASSERT_TRUE(WriteCommand("\"C:\\Env\\env.exe\""));
   const ImportReplaced<RegQueryValueExAFunction> replaced(
-      "RegQueryValueExA", QueryAfterTheValueGrew);
+      "advapi32.dll", "RegQueryValueExA", QueryAfterTheValueGrew);
   realQuery = replaced.Original();
   ASSERT_NE(realQuery, nullptr) << "this program imports no RegQueryValueExA";
 
@@ -260,8 +262,8 @@ TEST(DeniedReadTest, KeepsTheLastReadingOpensCode) {
   OpenCommandLookup lookup;
   {
     const DeniedKeyRestorer restorer(true);
-    const ImportReplaced<RegOpenKeyExAFunction> replaced("RegOpenKeyExA",
-                                                         OpenThenDeny);
+    const ImportReplaced<RegOpenKeyExAFunction> replaced(
+        "advapi32.dll", "RegOpenKeyExA", OpenThenDeny);
     realOpen = replaced.Original();
     ASSERT_NE(realOpen, nullptr) << "this program imports no RegOpenKeyExA";
     lookup = ReadOpenCommand();
@@ -298,6 +300,57 @@ TEST(NoDefaultValueTest, KeepsTheSizeQuerysCode) {
   EXPECT_NE(line.find(" has no default value that can be read (error 2: "),
             std::string::npos)
       << line;
+}
+
+using RegCloseKeyFunction = LONG(WINAPI*)(HKEY);
+
+RegCloseKeyFunction realClose = nullptr;
+// The keys opened and not yet closed, and the closes of keys not open.
+std::multiset<HKEY> keysHeld;
+int strayCloses = 0;
+int opens = 0;
+
+LONG WINAPI CountedOpen(HKEY root, LPCSTR path, DWORD options, REGSAM rights,
+                        PHKEY key) {
+  const LONG result = realOpen(root, path, options, rights, key);
+  if (result == ERROR_SUCCESS) {
+    ++opens;
+    keysHeld.insert(*key);
+  }
+  return result;
+}
+
+LONG WINAPI CountedClose(HKEY key) {
+  const auto held = keysHeld.find(key);
+  if (held == keysHeld.end())
+    ++strayCloses;
+  else
+    keysHeld.erase(held);
+  return realClose(key);
+}
+
+// Every key the lookup opens it closes again, once, whatever it found.
+TEST_P(OpenCommandLookupTest, ClosesEveryKeyItOpens) {
+  const LookupCase& c = GetParam();
+  ASSERT_TRUE(SeedAssociation(c.seed, c.type, c.bytes));
+  keysHeld.clear();
+  strayCloses = 0;
+  opens = 0;
+  {
+    const ImportReplaced<RegOpenKeyExAFunction> open(
+        "advapi32.dll", "RegOpenKeyExA", CountedOpen);
+    const ImportReplaced<RegCloseKeyFunction> close(
+        "advapi32.dll", "RegCloseKey", CountedClose);
+    realOpen = open.Original();
+    realClose = close.Original();
+    ASSERT_NE(realOpen, nullptr) << "this program imports no RegOpenKeyExA";
+    ASSERT_NE(realClose, nullptr) << "this program imports no RegCloseKey";
+    ReadOpenCommand();
+  }
+  EXPECT_EQ(opens > 0, c.keyFound) << opens << " keys opened";
+  EXPECT_EQ(keysHeld.size(), 0u) << "of " << opens << " keys opened, "
+                                 << keysHeld.size() << " were left open";
+  EXPECT_EQ(strayCloses, 0) << "keys closed that were not open";
 }
 
 }  // namespace

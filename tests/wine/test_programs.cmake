@@ -20,6 +20,21 @@ add_lean_program(error_report_probe WIN32
           ${LAUNCHER_RESOURCES}
   LIBRARIES platform_win
   DELAY_LOAD user32 gdi32 comctl32 CALLERS platform_win)
+# The same with a platform library that finds no SetThreadStackGuarantee,
+# as on XP.
+list(TRANSFORM platform_win_sources PREPEND ${PROJECT_SOURCE_DIR}/
+     OUTPUT_VARIABLE platform_sources)
+add_library(platform_win_without_stack_guarantee STATIC ${platform_sources})
+target_compile_definitions(platform_win_without_stack_guarantee
+  PUBLIC LAUNCHER_WITHOUT_STACK_GUARANTEE)
+target_link_libraries(platform_win_without_stack_guarantee
+  PUBLIC platform_core comctl32 PRIVATE project_warnings product_flags)
+add_lean_program(error_report_probe_without_stack_guarantee WIN32
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/error_report_probe_win.cc
+          ${LAUNCHER_RESOURCES}
+  LIBRARIES platform_win_without_stack_guarantee
+  DELAY_LOAD user32 gdi32 comctl32
+  CALLERS platform_win_without_stack_guarantee)
 
 # A program that calls into a small DLL of its own through start.exe's
 # delay-load helper: the functions in another order than the DLL's, one by
