@@ -115,13 +115,16 @@ test-lint: deps
 	  'status=0; tools/lint-workflows $(abspath $(BUILD_DIR)) || status=1; \
 	   tools/lint-shell $(abspath $(BUILD_DIR)) || status=1; exit $$status'
 
-# The analysis's cache and the shell lint, each on a tiny git tree of its
+# The analysis's cache, the shell lint and the workflow lint, each on a tiny
+# tree of its own, and the chroot helpers' clean-up in a namespace of its
 # own: they need no build, and take a few seconds.
 test-tools: deps
-	@echo "== tests of the static analysis and the shell lint themselves"
-	@$(step) "tests of the analysis and lint tools" bash -c \
+	@echo "== tests of the static analysis, the lints and the chroot helpers"
+	@$(step) "tests of the analysis, lint and chroot tools" bash -c \
 	  'status=0; tests/tools/analyze-cache-test || status=1; \
-	   tests/tools/lint-shell-test || status=1; exit $$status'
+	   tests/tools/lint-shell-test || status=1; \
+	   tests/tools/lint-workflows-test $(abspath $(BUILD_DIR)) || status=1; \
+	   tests/tools/chroot-env-test || status=1; exit $$status'
 
 test-native: native
 	@echo "== native unit tests"
