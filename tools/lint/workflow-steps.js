@@ -19,6 +19,8 @@ const fs = require('fs');
 const path = require('path');
 
 const Lines = Symbol('lines');  // each key's line, in each mapping
+// A "key:" that starts a mapping on a sequence item's line.
+const MappingStart = /^\s*("[^"]*"|'[^']*'|[^\s:#"'][^:#]*?)\s*:(\s|$)/;
 const indentOf = (line) => line.length - line.trimStart().length;
 
 function parse(text, file) {
@@ -116,7 +118,7 @@ function parse(text, file) {
         ++at;
         result.push(significant() && indentOf(lines[at]) > indent ?
                         block(indentOf(lines[at])) : null);
-      } else if (/^\s*("[^"]*"|'[^']*'|[^\s:#"'][^:#]*?)\s*:(\s|$)/.test(rest)) {
+      } else if (MappingStart.test(rest)) {
         // A mapping that starts on the dash's line: read as if the dash
         // were a space.
         const inner = indent + 1 + indentOf(rest);
@@ -153,8 +155,10 @@ function bashSteps(workflow) {
   for (const job of Object.values(workflow.jobs || {})) {
     for (const step of job.steps || []) {
       if (typeof step.run !== 'string') continue;
-      const bash = step.shell ? /^(bash|sh)\b/.test(step.shell) : !onWindows(job);
-      if (bash) found.push({run: step.run.replace(/\n$/, ''), line: step[Lines].run});
+      const bash =
+          step.shell ? /^(bash|sh)\b/.test(step.shell) : !onWindows(job);
+      if (bash)
+        found.push({run: step.run.replace(/\n$/, ''), line: step[Lines].run});
     }
   }
   return found;
