@@ -116,13 +116,16 @@ test-lint: deps
 	  'status=0; tools/lint-workflows $(abspath $(BUILD_DIR)) || status=1; \
 	   tools/lint-shell $(abspath $(BUILD_DIR)) || status=1; exit $$status'
 
-# The analysis's cache and the shell lint, each on a tiny git tree of its
+# The analysis's cache, the shell lint and the workflow lint, each on a tiny
+# tree of its own, and the chroot helpers' clean-up in a namespace of its
 # own: they need no build, and take a few seconds.
 test-tools: deps
-	@echo "== tests of the static analysis and the shell lint themselves"
-	@$(step) "tests of the analysis and lint tools" bash -c \
+	@echo "== tests of the static analysis, the lints and the chroot helpers"
+	@$(step) "tests of the analysis, lint and chroot tools" bash -c \
 	  'status=0; tests/tools/analyze-cache-test || status=1; \
-	   tests/tools/lint-shell-test || status=1; exit $$status'
+	   tests/tools/lint-shell-test || status=1; \
+	   tests/tools/lint-workflows-test $(abspath $(BUILD_DIR)) || status=1; \
+	   tests/tools/chroot-env-test || status=1; exit $$status'
 
 test-native: native
 	@echo "== native unit tests"
@@ -151,7 +154,7 @@ test-analyze: configure-sanitize configure-win32 configure-wine-tests | $(builds
 wine_locales := en_US.UTF-8 ru_RU.UTF-8 ja_JP.UTF-8
 wine-prefix: deps
 	@$(step) "Wine prefix template and locales" bash -c \
-	  'source tools/wine-env && for locale in $(wine_locales); do \
+	  'source tools/lib/wine-env && for locale in $(wine_locales); do \
 	     [[ -e $$wine_root/template/.complete && \
 	        -e $$wine_root/locales/$$locale/LC_CTYPE ]] && continue; \
 	     LAUNCHER_WINE_PREFIX_NAME=make-test-setup wine_setup $$locale && \
@@ -192,15 +195,17 @@ wine-reset:
 	done
 	rm -rf $(BUILD_DIR)/wine $(BUILD_DIR)/wine-bench
 
-# Not part of make test, and both need root: the README's two commands in a
-# pristine Debian 12 root, from a clean clone of the current commit; and the
-# bundle for Windows under Wine 10 in a Debian 13 root.
+# Not part of make test, and both need root: the workflow's own container
+# jobs run here as the hosted runner would (tools/run-ci-job), on the
+# current commit: the linux job in a pristine Debian 12 root, then make demo
+# in the same root; and the wine10 job on this tree's bundle in a pristine
+# Debian 13 root.
 .PHONY: test-pristine test-wine10
 test-pristine:
-	@tools/test-pristine
+	@tools/run-ci-job --then "make demo" linux
 
 test-wine10: windows-tests
-	@tools/test-wine10 $(WINDOWS_TESTS_DIR)
+	@tools/run-ci-job --artifact windows-tests=$(WINDOWS_TESTS_DIR) wine10
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -8,6 +8,8 @@ set(dist_check_zip ${dist_check_dir}/${LAUNCHER_DIST_ZIP_NAME})
 add_test(NAME pack_dist COMMAND ${SHIP_PYTHON} ${dist_tests}/pack_dist_test.py)
 add_test(NAME dist_build_release
   COMMAND ${SHIP_PYTHON} ${dist_tests}/build_release_test.py)
+add_test(NAME dist_check_release_version
+  COMMAND ${SHIP_PYTHON} ${dist_tests}/check_release_version_test.py)
 add_test(NAME dist_guide_checks
   COMMAND ${SHIP_PYTHON} ${dist_tests}/guide_checks_test.py)
 

@@ -34,7 +34,7 @@ add_test(NAME reproducible_build
 set_tests_properties(reproducible_build PROPERTIES TIMEOUT 300)
 
 # Tests that run Windows programs each have a Wine prefix of their own
-# (tools/wine-env copies it fresh from the template), and their own scratch
+# (tools/lib/wine-env copies it fresh from the template), and their own scratch
 # folder, so that they run side by side.
 add_test(NAME error_address
   COMMAND ${ship_tests}/check-error-address $<TARGET_FILE:start>

@@ -25,7 +25,7 @@ std::wstring ProductFolder();
 bool RunsUnderWine();
 
 // Whether this is a plain Wine run (`wine cmd /c run-tests.cmd`), which may
-// lack what the Wine side (tools/wine-env) always gives: the DLL overrides,
+// lack what the Wine side (tools/lib/wine-env) always gives: the DLL overrides,
 // a drive and a network folder.
 bool PlainWineRun();
 
