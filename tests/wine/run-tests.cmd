@@ -20,7 +20,7 @@ rem   run-tests.cmd /nodialogs   leaves out the cases that show a dialog,
 rem                              for a headless machine, and says how many
 rem A case shows a dialog exactly when its name holds Notice or ErrorBox
 rem (the launcher's two dialogs), as the patterns in dialogs below say; the
-rem unit tests show none and run whole. tests/wine/check-dialog-cases holds
+rem unit tests (whole below) show none and run whole. tests/wine/check-dialog-cases holds
 rem a full run to that.
 rem The folder may hold any character: nothing here uses delayed expansion,
 rem every path is quoted, and after the cd every path is relative (Wine's
@@ -35,6 +35,8 @@ set "user=HKCU\Software\Classes\OrlavinFile"
 set "limit=%LAUNCHER_TEST_TIME_LIMIT%"
 if not defined limit set limit=300
 set "dialogs=*Notice*:*ErrorBox*"
+rem The program of the platform-free unit tests shows no dialog.
+set "whole=unit_tests"
 set filter=
 if /i not "%~1"=="/nodialogs" goto filtered
 set "filter=--gtest_filter=-%dialogs%"
@@ -116,7 +118,7 @@ goto :eof
 :present
 set /a ran+=1
 set arguments=
-if not "%1"=="unit_tests" set "arguments=%filter%"
+if not "%1"=="%whole%" set "arguments=%filter%"
 if defined arguments call :leftout %1
 .\time_limit.exe %limit% ".\%1.exe" %arguments%
 set code=%errorlevel%
@@ -139,10 +141,10 @@ rem list it writes of those that show a dialog; one it cannot count fails.
 :leftout
 del leftout.xml >nul 2>&1
 .\time_limit.exe %limit% ".\%1.exe" --gtest_list_tests "--gtest_filter=%dialogs%" --gtest_output=xml:leftout.xml >nul 2>&1
-set count=
-if exist leftout.xml for /f "usebackq tokens=1,3 delims== " %%a in ("leftout.xml") do if "%%a"=="<testsuites" set count=%%~b
+if not exist leftout.xml goto notcounted
+set count=0
+for /f "usebackq tokens=1" %%a in ("leftout.xml") do if "%%a"=="<testcase" set /a count+=1
 del leftout.xml >nul 2>&1
-if not defined count goto notcounted
 echo Left out of %1: %count% cases that show a dialog.
 set /a leftout+=count
 goto :eof
