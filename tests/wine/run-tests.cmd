@@ -20,8 +20,10 @@ rem   run-tests.cmd /nodialogs   leaves out the cases that show a dialog,
 rem                              for a headless machine, and says how many
 rem A case shows a dialog exactly when its name holds Notice or ErrorBox
 rem (the launcher's two dialogs), as the patterns in dialogs below say; the
-rem unit tests (whole below) show none and run whole. tests/wine/check-dialog-cases holds
-rem a full run to that.
+rem unit tests (whole below) show none and run whole. After a full run,
+rem tests/wine/check-dialog-cases holds every case to that. The count of
+rem those left out comes from each program's list of them, leftout.xml in
+rem this folder for the moment.
 rem The folder may hold any character: nothing here uses delayed expansion,
 rem every path is quoted, and after the cd every path is relative (Wine's
 rem cmd expands a % in a variable's value again, %~dp0 and %cd% included;
