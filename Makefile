@@ -117,15 +117,17 @@ test-lint: deps
 	   tools/lint-shell $(abspath $(BUILD_DIR)) || status=1; exit $$status'
 
 # The analysis's cache, the shell lint and the workflow lint, each on a tiny
-# tree of its own, and the chroot helpers' clean-up in a namespace of its
-# own: they need no build, and take a few seconds.
+# tree of its own, the chroot helpers' clean-up in a namespace of its own,
+# and the check of a bundle's run on logs made up: they need no build, and
+# take a few seconds.
 test-tools: deps
-	@echo "== tests of the static analysis, the lints and the chroot helpers"
+	@echo "== tests of the static analysis, the lints, the chroot helpers and the bundle check"
 	@$(step) "tests of the analysis, lint and chroot tools" bash -c \
 	  'status=0; tests/tools/analyze-cache-test || status=1; \
 	   tests/tools/lint-shell-test || status=1; \
 	   tests/tools/lint-workflows-test $(abspath $(BUILD_DIR)) || status=1; \
-	   tests/tools/chroot-env-test || status=1; exit $$status'
+	   tests/tools/chroot-env-test || status=1; \
+	   tests/tools/check-bundle-run-test || status=1; exit $$status'
 
 test-native: native
 	@echo "== native unit tests"
@@ -172,13 +174,17 @@ test-wine: wine-tests win32 | wine-prefix
 	  ctest --test-dir $(WINE_TESTS_DIR) --output-on-failure -j $(JOBS)
 
 # Beside the Wine tests, on the bundle; its output is also kept in
-# $(BUILD_DIR)/windows-tests.log.
+# $(BUILD_DIR)/windows-tests.log, and checked: every program has its
+# result, and /nodialogs would leave out exactly the cases that showed a
+# dialog.
 test-windows-runner: windows-tests | wine-prefix
 	@echo "== run-tests.cmd under Wine's cmd"
 	@$(step) "run-tests.cmd under Wine's cmd" bash -c \
-	  'tests/wine/run-windows-tests $(WINDOWS_TESTS_DIR) \
-	     >$(BUILD_DIR)/windows-tests.log 2>&1; status=$$?; \
-	   cat $(BUILD_DIR)/windows-tests.log; exit $$status'
+	  'log=$(BUILD_DIR)/windows-tests.log runner=$(WINDOWS_TESTS_DIR)/run-tests.cmd; \
+	   tests/wine/run-windows-tests $(WINDOWS_TESTS_DIR) >$$log 2>&1; \
+	   status=$$?; cat $$log; \
+	   tools/check-bundle-run $$runner $$log || status=1; \
+	   tests/wine/check-dialog-cases $$runner $$log || status=1; exit $$status'
 
 demo: win32
 	@tools/demo $(WIN32_DIR)

@@ -207,12 +207,14 @@ const std::string AssociationLine =
     "\\\\command";
 
 const DebuggerLineCase DebuggerLineCases[] = {
-    {"AssociationMissing", Seed::Nothing, REG_NONE, "", Dialog::LineAfter, 2,
+    {"AssociationMissingNotice", Seed::Nothing, REG_NONE, "", Dialog::LineAfter,
+     2,
      AssociationLine +
          " is missing \\(error 2: {text 2}\\), the environment is not "
          "installed; the install notice was shown\n"},
     // On screen as if missing; the line tells it apart.
-    {"AssociationDenied", Seed::DeniedValue, REG_SZ, "x", Dialog::LineAfter, 2,
+    {"AssociationDeniedNotice", Seed::DeniedValue, REG_SZ, "x",
+     Dialog::LineAfter, 2,
      AssociationLine +
          " cannot be opened \\(error 5: {text 5}\\), the environment counts "
          "as not installed; the install notice was shown\n"},
@@ -251,7 +253,7 @@ const DebuggerLineCase DebuggerLineCases[] = {
      "start\\.exe: the environment did not start \\(error 193: {text "
      "193}\\): \"{not-a-program}\" \"{course}\\\\main\\\\main\\.prj\" "
      "/NoTitle /NoMenu /NoStatus /NoTools /run\n"},
-    {"RegistryError", Seed::Value, REG_DWORD, std::string("\x2A\0\0\0", 4),
+    {"RegistryErrorBox", Seed::Value, REG_DWORD, std::string("\x2A\0\0\0", 4),
      Dialog::LineBefore, 1,
      "start\\.exe: Exception ERegistryException in module start\\.exe at "
      "[0-9A-F]{8}\\. Invalid data type for ''\\. \\(the value is REG_DWORD, "

@@ -103,6 +103,8 @@ std::map<std::string, std::string> ReadRecord(const std::wstring& file,
                                               DWORD timeoutMs);
 
 // A visible dialog (class #32770) of the process, waited for up to timeoutMs.
+// Once one shows, it prints a line that begins with DialogShownMark.
+inline constexpr char DialogShownMark[] = "[  DIALOG  ] shown by";
 HWND WaitForDialog(DWORD processId, DWORD timeoutMs);
 
 struct ControlSeen {

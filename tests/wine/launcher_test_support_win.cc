@@ -381,6 +381,10 @@ HWND WaitForDialog(DWORD processId, DWORD timeoutMs) {
   while (GetTickCount() - start <= timeoutMs) {
     if (HWND dialog = FindWindowOf(processId, true)) {
       Sleep(200);  // let it finish its layout and take the focus
+      // The mark of a case that shows a dialog, which run-tests.cmd
+      // /nodialogs must leave out (tests/wine/check-dialog-cases).
+      std::printf("%s process %lu\n", DialogShownMark, processId);
+      std::fflush(stdout);
       return dialog;
     }
     Sleep(20);

@@ -1,8 +1,9 @@
 @echo off
 rem Runs every end-to-end test of start.exe in this folder, one program
 rem after another, against the programs beside them, and prints each
-rem result in one line, "ok: NAME" or "FAILED: NAME (why)"; then how many
-rem of the listed programs ran, and last "N passed, M failed". The exit
+rem result in one line, "ok: NAME" or "FAILED: NAME (why)", after the time
+rem it took ("time: N.N s"); then how many of the listed programs ran, and
+rem last "N passed, M failed". The exit
 rem code is 1 when a test failed or an association could not be put back
 rem (counted as one more failure). A listed program missing from the
 rem folder fails, and so does a test program in the folder that is not on
@@ -15,8 +16,14 @@ rem and counted as failed. Run it in an administrator console: the tests
 rem write the environment's association, machine-wide and per user. An
 rem association already there is saved first and put back at the end.
 rem   run-tests.cmd              every test
-rem   run-tests.cmd /nodialogs   leaves out those that need a dialog on a
-rem                              desktop (for a headless machine)
+rem   run-tests.cmd /nodialogs   leaves out the cases that show a dialog,
+rem                              for a headless machine, and says how many
+rem A case shows a dialog exactly when its name holds Notice or ErrorBox
+rem (the launcher's two dialogs), as the patterns in dialogs below say; the
+rem unit tests (whole below) show none and run whole. After a full run,
+rem tests/wine/check-dialog-cases holds every case to that. The count of
+rem those left out comes from each program's list of them, leftout.xml in
+rem this folder for the moment.
 rem The folder may hold any character: nothing here uses delayed expansion,
 rem every path is quoted, and after the cd every path is relative (Wine's
 rem cmd expands a % in a variable's value again, %~dp0 and %cd% included;
@@ -29,12 +36,15 @@ set "machine=HKLM\SOFTWARE\Classes\OrlavinFile"
 set "user=HKCU\Software\Classes\OrlavinFile"
 set "limit=%LAUNCHER_TEST_TIME_LIMIT%"
 if not defined limit set limit=300
+set "dialogs=*Notice*:*ErrorBox*"
+rem The program of the platform-free unit tests shows no dialog.
+set "whole=unit_tests"
 set filter=
 if /i not "%~1"=="/nodialogs" goto filtered
-set "filter=--gtest_filter=-*Notice*:*ErrorBox*:*CtrlC*:*AssociationMissing*:*RegistryError*"
-echo Left out, as this machine has no desktop to show a dialog on: every test
-echo whose name holds Notice, ErrorBox, CtrlC, AssociationMissing or
-echo RegistryError, those of the install notice and of the error box.
+set "filter=--gtest_filter=-%dialogs%"
+echo Left out, as this machine has no desktop to show a dialog on: every case
+echo of a test program whose name holds Notice or ErrorBox, the cases of the
+echo install notice and of the error box.
 :filtered
 if not exist time_limit.exe goto nolimiter
 
@@ -59,10 +69,12 @@ set tests=%tests% dll_search_protection_fallback_wintest error_report_wintest
 set tests=%tests% delay_load_wintest
 set listed=0
 set ran=0
+set leftout=0
 for %%t in (%tests%) do set /a listed+=1
 for %%t in (%tests%) do call :run %%t
 for %%f in (*_wintest.exe) do call :onthelist %%~nf
 echo Ran %ran% of the %listed% programs listed.
+if defined filter echo Left out %leftout% cases that show a dialog.
 
 set restored=yes
 call :restore "%machine%" machine
@@ -107,7 +119,10 @@ set /a failed+=1
 goto :eof
 :present
 set /a ran+=1
-.\time_limit.exe %limit% ".\%1.exe" %filter%
+set arguments=
+if not "%1"=="%whole%" set "arguments=%filter%"
+if defined arguments call :leftout %1
+.\time_limit.exe %limit% ".\%1.exe" %arguments%
 set code=%errorlevel%
 if "%code%"=="0" goto passed
 call :hex %code%
@@ -121,6 +136,23 @@ goto :eof
 :passed
 echo ok: %1
 set /a passed+=1
+goto :eof
+
+rem Counts the cases of the program that the filter leaves out, from the
+rem list it writes of those that show a dialog; one it cannot count fails.
+:leftout
+del leftout.xml >nul 2>&1
+.\time_limit.exe %limit% ".\%1.exe" --gtest_list_tests "--gtest_filter=%dialogs%" --gtest_output=xml:leftout.xml >nul 2>&1
+if not exist leftout.xml goto notcounted
+set count=0
+for /f "usebackq tokens=1" %%a in ("leftout.xml") do if "%%a"=="<testcase" set /a count+=1
+del leftout.xml >nul 2>&1
+echo Left out of %1: %count% cases that show a dialog.
+set /a leftout+=count
+goto :eof
+:notcounted
+echo FAILED: %1 (its cases that show a dialog could not be listed)
+set /a failed+=1
 goto :eof
 
 rem A test program in the folder that the list leaves out fails: it did

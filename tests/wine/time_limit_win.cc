@@ -2,8 +2,9 @@
 // line as it stands, with every program that one starts in a job, and ends
 // with its exit code. A run still going after SECONDS is ended, with all it
 // started (a dialog nobody closes included), says so naming the program,
-// and ends with WAIT_TIMEOUT. run-tests.cmd has no other way to bound a
-// program's time.
+// and ends with WAIT_TIMEOUT. Either way it prints how long the program
+// ran, "time: N.N s". run-tests.cmd has no other way to bound a program's
+// time, nor to measure it (%time% has no seconds under Wine).
 #include <windows.h>
 
 #include <cstdio>
@@ -31,6 +32,13 @@ const wchar_t* AfterProgramName(const wchar_t* line) {
     while (*line != L'\0' && *line != L' ' && *line != L'\t') ++line;
   }
   return SkipBlanks(line);
+}
+
+// How long the program ran, for the runner's record of each one.
+void PrintTimeSince(DWORD startedAt) {
+  const DWORD ms = GetTickCount() - startedAt;
+  std::printf("time: %lu.%lu s\n", ms / 1000, ms / 100 % 10);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -69,6 +77,7 @@ int main() {
   // program alone is ended at the limit.
   const bool inJob =
       jobSet && AssignProcessToJobObject(job.get(), process.Process.get());
+  const DWORD startedAt = GetTickCount();
   ResumeThread(process.Thread.get());
 
   if (WaitForSingleObject(process.Process.get(), seconds * 1000) ==
@@ -88,9 +97,10 @@ int main() {
         "TIME LIMIT: %ls was still running after %lu s and was ended%s\n",
         program.c_str(), seconds,
         inJob ? ", with every program it started" : "");
-    std::fflush(stdout);
+    PrintTimeSince(startedAt);
     return WAIT_TIMEOUT;
   }
+  PrintTimeSince(startedAt);
   DWORD exitCode = 0;
   GetExitCodeProcess(process.Process.get(), &exitCode);
   return static_cast<int>(exitCode);
