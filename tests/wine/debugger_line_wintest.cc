@@ -259,7 +259,7 @@ const DebuggerLineCase DebuggerLineCases[] = {
      "[0-9A-F]{8}\\. Invalid data type for ''\\. \\(the value is REG_DWORD, "
      "type 4; REG_SZ or REG_EXPAND_SZ is taken\\)\n"},
     // A type the registry has no name for is given by its number alone.
-    {"RegistryErrorUnknownType", Seed::Value, 0x1234, "C:\\env.exe",
+    {"RegistryErrorBoxUnknownType", Seed::Value, 0x1234, "C:\\env.exe",
      Dialog::LineBefore, 1,
      "start\\.exe: Exception ERegistryException in module start\\.exe at "
      "[0-9A-F]{8}\\. Invalid data type for ''\\. \\(the value is type 4660; "
