@@ -568,6 +568,98 @@ std::string RegistrySnapshot(HKEY root, const std::wstring& path, int levels) {
   return snapshot;
 }
 
+namespace {
+
+// Saving a key asks for the backup privilege, which the token holds but
+// has not enabled.
+bool BackupEnabled() {
+  HANDLE opened = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, &opened))
+    return false;
+  const UniqueFile token(opened);
+  TOKEN_PRIVILEGES privileges{};
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  return LookupPrivilegeValueW(nullptr, L"SeBackupPrivilege",
+                               &privileges.Privileges[0].Luid) &&
+         AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr,
+                               nullptr) &&
+         GetLastError() == ERROR_SUCCESS;
+}
+
+std::string WholeFile(const std::wstring& path) {
+  const UniqueFile in(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+  std::string text;
+  if (!in) return text;
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(in.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
+    text.append(buffer, got);
+  return text;
+}
+
+// Wine's text of a saved key, each value on one line after the name of its
+// key, so that a value is told apart from the same one under another key.
+// A key's time of change is left out: Wine sets it on rewriting a value
+// unchanged.
+std::string SavedKeyLines(const std::string& saved, const std::string& root) {
+  std::string snapshot;
+  std::string key = "[" + root + "]";
+  std::string line;
+  for (const std::string& part : Split(saved, '\n')) {
+    line += part.substr(line.empty() ? 0 : part.find_first_not_of(' '));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A long value goes on in the next line.
+    if (!line.empty() && line.back() == '\\') {
+      line.pop_back();
+      continue;
+    }
+    if (line.compare(0, 6, "#time=") == 0) {
+      line.clear();
+      continue;
+    }
+    if (!line.empty() && line[0] == '[') {
+      const std::string name = line.substr(1, line.rfind(']') - 1);
+      key = "[" + root + (root.empty() || name.empty() ? "" : "\\\\") + name +
+            "]";
+      snapshot += key + "\n";
+    } else if (!line.empty()) {
+      snapshot += key + " " + line + "\n";
+    }
+    line.clear();
+  }
+  return snapshot;
+}
+
+}  // namespace
+
+std::string SavedRegistrySnapshot(HKEY root, const std::wstring& path) {
+  static const bool backup = BackupEnabled();
+  HKEY opened = nullptr;
+  const LONG open = RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &opened);
+  if (open != ERROR_SUCCESS) {
+    ADD_FAILURE() << "cannot open " << Ansi(path) << " to save it: " << open;
+    return std::string();
+  }
+  const UniqueHkey key(opened);
+  // Beside the test program: outside every folder a snapshot lists.
+  std::wstring file = ToStd(OwnProgramPath());
+  file = file.substr(0, file.rfind(L'\\')) + L"\\saved-key-" +
+         std::to_wstring(GetCurrentProcessId()) + L".txt";
+  DeleteFileW(file.c_str());
+  const LONG saved = RegSaveKeyW(key.get(), file.c_str(), nullptr);
+  std::string text = WholeFile(file);
+  DeleteFileW(file.c_str());
+  if (saved != ERROR_SUCCESS || text.empty()) {
+    ADD_FAILURE() << "cannot save " << Ansi(path) << " to " << Ansi(file)
+                  << ": " << saved
+                  << (backup ? "" : " (the backup privilege is not enabled)");
+    return std::string();
+  }
+  return SavedKeyLines(text, Ansi(path));
+}
+
 std::string FolderSnapshot(const std::wstring& folder, int levels) {
   std::string snapshot;
   WIN32_FIND_DATAW found;
