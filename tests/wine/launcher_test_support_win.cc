@@ -657,7 +657,9 @@ std::string SavedRegistrySnapshot(HKEY root, const std::wstring& path) {
                   << (backup ? "" : " (the backup privilege is not enabled)");
     return std::string();
   }
-  return SavedKeyLines(text, Ansi(path));
+  const std::string rootName = root == HKEY_LOCAL_MACHINE ? "HKLM" : "HKCU";
+  return SavedKeyLines(
+      text, path.empty() ? rootName : rootName + "\\\\" + Ansi(path));
 }
 
 std::string FolderSnapshot(const std::wstring& folder, int levels) {
