@@ -643,17 +643,28 @@ std::string SavedRegistrySnapshot(HKEY root, const std::wstring& path) {
     return std::string();
   }
   const UniqueHkey key(opened);
-  // Beside the test program: outside every folder a snapshot lists.
-  std::wstring file = ToStd(OwnProgramPath());
-  file = file.substr(0, file.rfind(L'\\')) + L"\\saved-key-" +
-         std::to_wstring(GetCurrentProcessId()) + L".txt";
-  DeleteFileW(file.c_str());
+  // Beside the test program, outside every folder a snapshot lists, in a
+  // folder of its own: test programs in other prefixes share the folder
+  // and their process ids.
+  std::wstring folder = ToStd(OwnProgramPath());
+  folder.resize(folder.rfind(L'\\'));
+  folder += L"\\saved-keys-";
+  for (DWORD number = GetCurrentProcessId();; ++number) {
+    const std::wstring made = folder + std::to_wstring(number);
+    if (CreateDirectoryW(made.c_str(), nullptr) ||
+        GetLastError() != ERROR_ALREADY_EXISTS) {
+      folder = made;
+      break;
+    }
+  }
+  const std::wstring file = folder + L"\\saved.txt";
   const LONG saved = RegSaveKeyW(key.get(), file.c_str(), nullptr);
-  std::string text = WholeFile(file);
+  const std::string text = WholeFile(file);
   DeleteFileW(file.c_str());
+  RemoveDirectoryW(folder.c_str());
   if (saved != ERROR_SUCCESS || text.empty()) {
     ADD_FAILURE() << "cannot save " << Ansi(path) << " to " << Ansi(file)
-                  << ": " << saved
+                  << ": " << saved << (text.empty() ? ", nothing in it" : "")
                   << (backup ? "" : " (the backup privilege is not enabled)");
     return std::string();
   }
