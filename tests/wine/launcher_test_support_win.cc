@@ -636,10 +636,13 @@ std::string SavedKeyLines(const std::string& saved, const std::string& root) {
 
 std::string SavedRegistrySnapshot(HKEY root, const std::wstring& path) {
   static const bool backup = BackupEnabled();
+  const std::string rootName = root == HKEY_LOCAL_MACHINE ? "HKLM" : "HKCU";
+  const std::string label =
+      path.empty() ? rootName : rootName + "\\\\" + Ansi(path);
   HKEY opened = nullptr;
   const LONG open = RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &opened);
   if (open != ERROR_SUCCESS) {
-    ADD_FAILURE() << "cannot open " << Ansi(path) << " to save it: " << open;
+    ADD_FAILURE() << "cannot open " << label << " to save it: " << open;
     return std::string();
   }
   const UniqueHkey key(opened);
@@ -663,14 +666,12 @@ std::string SavedRegistrySnapshot(HKEY root, const std::wstring& path) {
   DeleteFileW(file.c_str());
   RemoveDirectoryW(folder.c_str());
   if (saved != ERROR_SUCCESS || text.empty()) {
-    ADD_FAILURE() << "cannot save " << Ansi(path) << " to " << Ansi(file)
-                  << ": " << saved << (text.empty() ? ", nothing in it" : "")
+    ADD_FAILURE() << "cannot save " << label << " to " << Ansi(file) << ": "
+                  << saved << (text.empty() ? ", nothing in it" : "")
                   << (backup ? "" : " (the backup privilege is not enabled)");
     return std::string();
   }
-  const std::string rootName = root == HKEY_LOCAL_MACHINE ? "HKLM" : "HKCU";
-  return SavedKeyLines(
-      text, path.empty() ? rootName : rootName + "\\\\" + Ansi(path));
+  return SavedKeyLines(text, label);
 }
 
 std::string FolderSnapshot(const std::wstring& folder, int levels) {
