@@ -576,7 +576,7 @@ bool BackupEnabled() {
   HANDLE opened = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, &opened))
     return false;
-  const UniqueFile token(opened);
+  const UniqueHandle token(opened);
   TOKEN_PRIVILEGES privileges{};
   privileges.PrivilegeCount = 1;
   privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
@@ -601,14 +601,16 @@ std::string WholeFile(const std::wstring& path) {
 
 // Wine's text of a saved key, each value on one line after the name of its
 // key, so that a value is told apart from the same one under another key.
-// A key's time of change is left out: Wine sets it on rewriting a value
-// unchanged.
+// A key's time of change is left out: as for the walk, names and values
+// are what is compared.
 std::string SavedKeyLines(const std::string& saved, const std::string& root) {
   std::string snapshot;
   std::string key = "[" + root + "]";
   std::string line;
   for (const std::string& part : Split(saved, '\n')) {
-    line += part.substr(line.empty() ? 0 : part.find_first_not_of(' '));
+    const std::string::size_type start =
+        line.empty() ? 0 : part.find_first_not_of(' ');
+    if (start != std::string::npos) line += part.substr(start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     // A long value goes on in the next line.
     if (!line.empty() && line.back() == '\\') {
@@ -621,11 +623,17 @@ std::string SavedKeyLines(const std::string& saved, const std::string& root) {
     }
     if (!line.empty() && line[0] == '[') {
       const std::string name = line.substr(1, line.rfind(']') - 1);
-      key = "[" + root + (root.empty() || name.empty() ? "" : "\\\\") + name +
-            "]";
-      snapshot += key + "\n";
+      key = "[" + root;
+      if (!root.empty() && !name.empty()) key += "\\\\";
+      key += name;
+      key += ']';
+      snapshot += key;
+      snapshot += '\n';
     } else if (!line.empty()) {
-      snapshot += key + " " + line + "\n";
+      snapshot += key;
+      snapshot += ' ';
+      snapshot += line;
+      snapshot += '\n';
     }
     line.clear();
   }
