@@ -147,6 +147,12 @@ inline constexpr int EveryLevel = 1 << 30;
 std::string RegistrySnapshot(HKEY root, const std::wstring& path,
                              int levels = EveryLevel);
 
+// The same under Wine, where walking the whole of a root asks the server
+// for each key and value: the key below root\path as the server saves it
+// in one call (it leaves out volatile keys). A key it cannot save is a
+// failure.
+std::string SavedRegistrySnapshot(HKEY root, const std::wstring& path);
+
 // Names, sizes and times of the files below folder down to levels of
 // subfolders, as one text of lines.
 std::string FolderSnapshot(const std::wstring& folder, int levels = EveryLevel);

@@ -597,8 +597,9 @@ std::wstring VariableFolder(const wchar_t* name) {
 
 // Everything a launch, the notice or the error box could write to: under
 // Wine the drive C: (but the user's folders Wine links to the host's home)
-// and the registry; on Windows, where other processes write too, the
-// temporary folder and the top of the registry.
+// and the registry (as Wine saves it: walked, it takes seconds); on Windows,
+// where other processes write too, the temporary folder and the top of the
+// registry.
 std::string MachineSnapshot() {
   const std::wstring temp = VariableFolder(L"TEMP");
   if (!RunsUnderWine())
@@ -613,9 +614,9 @@ std::string MachineSnapshot() {
         profile + L"\\AppData\\Local", temp})
     snapshot += FolderSnapshot(folder);
   snapshot += FolderSnapshot(profile + L"\\AppData\\Roaming", 0);
-  return snapshot + RegistrySnapshot(HKEY_LOCAL_MACHINE, L"Software") +
-         RegistrySnapshot(HKEY_LOCAL_MACHINE, L"System") +
-         RegistrySnapshot(HKEY_CURRENT_USER, L"");
+  return snapshot + SavedRegistrySnapshot(HKEY_LOCAL_MACHINE, L"Software") +
+         SavedRegistrySnapshot(HKEY_LOCAL_MACHINE, L"System") +
+         SavedRegistrySnapshot(HKEY_CURRENT_USER, L"");
 }
 
 enum class Outcome { Launch, Notice, ErrorBox };
