@@ -50,8 +50,8 @@ NarrowText ReasonOf(DWORD code) {
   return ErrorReason(code, NarrowText(text, length));
 }
 
-// programName's line about a key found that names no program: why its
-// value could not be read, or what it holds.
+// The line about a key found that names no program: why its value
+// could not be read, or what it holds.
 NarrowText NoProgramMessage(const OpenCommandLookup& lookup) {
   if (lookup.ReadOpenError != ERROR_SUCCESS)
     return UnreadableKeyMessage(ReasonOf(lookup.ReadOpenError));
