@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "launcher/exit_codes.h"
 #include "text/growing_text.h"
 
 // "error <code>: <systemText>", the system's text without the line break

@@ -50,19 +50,9 @@ NarrowText ReasonOf(DWORD code) {
   return ErrorReason(code, NarrowText(text, length));
 }
 
-// The line about a key found that names no program: why its value
-// could not be read, or what it holds.
-NarrowText NoProgramMessage(const OpenCommandLookup& lookup) {
-  if (lookup.ReadOpenError != ERROR_SUCCESS)
-    return UnreadableKeyMessage(ReasonOf(lookup.ReadOpenError));
-  if (lookup.SizeQueryError != ERROR_SUCCESS)
-    return UnreadableValueMessage(ReasonOf(lookup.SizeQueryError));
-  return UnusableCommandMessage(lookup.Command);
-}
-
-void WriteDebuggerLine(const NarrowText& programName,
-                       const NarrowText& message) {
-  ::WriteDebuggerLine(programName.c_str(), message.c_str());
+// Writes message to a debugger as programName's line.
+void TellDebugger(const NarrowText& programName, const NarrowText& message) {
+  WriteDebuggerLine(programName.c_str(), message.c_str());
 }
 
 // Starts commandLine, which RunLauncher has checked fits process creation,
@@ -84,7 +74,7 @@ unsigned long RunAndWait(const NarrowText& commandLine,
       return GetLastError();
   }
   const ProcessHandles environment(started);
-  WriteDebuggerLine(programName, StartedMessage(commandLine));
+  TellDebugger(programName, StartedMessage(commandLine));
   WaitForSingleObject(environment.Process.get(), INFINITE);
   return ERROR_SUCCESS;
 }
@@ -97,23 +87,32 @@ int RunLauncher() {
   const WideText programPath = OwnProgramPath();
   const NarrowText programName = SpellInAnsi(FileNameOf(programPath)).Text;
   const OpenCommandLookup lookup = ReadOpenCommand();
-  if (lookup.RegistryErrorMessage)
-    ReportError(RegistryErrorClass, lookup.RegistryErrorMessage,
-                (lookup.FetchError != ERROR_SUCCESS
-                     ? ReasonOf(static_cast<DWORD>(lookup.FetchError))
-                     : WrongTypeReason(lookup.ValueType))
-                    .c_str());
-  if (!lookup.KeyFound) {
-    ShowMessageDialog(InstallNotice, InstallNoticeCodePage, programPath);
-    WriteDebuggerLine(programName,
-                      AssociationMissingMessage(lookup.OpenError,
-                                                ReasonOf(lookup.OpenError)));
+  const auto code = static_cast<DWORD>(lookup.SystemCode);
+  switch (lookup.Outcome) {
+    case LookupOutcome::KeyNotOpened:
+      ShowMessageDialog(InstallNotice, InstallNoticeCodePage, programPath);
+      TellDebugger(programName,
+                   AssociationMissingMessage(code, ReasonOf(code)));
+      return ExitCodeNotStarted;
+    case LookupOutcome::KeyNotReadable:
+      TellDebugger(programName, UnreadableKeyMessage(ReasonOf(code)));
+      return ExitCodeNotStarted;
+    case LookupOutcome::ValueNotReadable:
+      TellDebugger(programName, UnreadableValueMessage(ReasonOf(code)));
+      return ExitCodeNotStarted;
+    case LookupOutcome::FetchFailed:
+      ReportError(RegistryErrorClass, FetchFailedMessage,
+                  ReasonOf(code).c_str());
+    case LookupOutcome::ValueNotText:
+      ReportError(RegistryErrorClass, NotTextMessage,
+                  WrongTypeReason(lookup.ValueType).c_str());
+    case LookupOutcome::CommandRead:
+      break;
   }
   // Without a program in front, the quoted project path would be taken as
   // the program to run.
   if (NamesNoProgram(lookup.Command)) {
-    if (lookup.KeyFound)
-      WriteDebuggerLine(programName, NoProgramMessage(lookup));
+    TellDebugger(programName, UnusableCommandMessage(lookup.Command));
     return ExitCodeNotStarted;
   }
   const NarrowText commandLine = ComposeCommandLine(
@@ -122,18 +121,17 @@ int RunLauncher() {
   // A line whose length cannot be counted may be any length.
   const int length = CommandLineLength(commandLine);
   if (length <= 0) {
-    WriteDebuggerLine(programName, UncountableLineMessage());
+    TellDebugger(programName, UncountableLineMessage());
     return ExitCodeNotStarted;
   }
   if (length >= CommandLineLimit) {
-    WriteDebuggerLine(programName,
-                      LineTooLongMessage(length, CommandLineLimit));
+    TellDebugger(programName, LineTooLongMessage(length, CommandLineLimit));
     return ExitCodeNotStarted;
   }
   const unsigned long startError = RunAndWait(commandLine, programName);
   if (startError == ERROR_SUCCESS) return ExitCodeEnvironmentEnded;
-  WriteDebuggerLine(programName,
-                    FailedStartMessage(ReasonOf(startError), commandLine));
+  TellDebugger(programName,
+               FailedStartMessage(ReasonOf(startError), commandLine));
   return ExitCodeNotStarted;
 }
 

@@ -116,9 +116,6 @@ class GrowingText : private TextBuffer {
       if (a[at] != b[at]) return false;
     return true;
   }
-  friend bool operator!=(const GrowingText& a, const GrowingText& b) {
-    return !(a == b);
-  }
 
  private:
   static std::size_t Length(const Char* text) {
@@ -137,21 +134,3 @@ extern template class GrowingText<wchar_t>;
 
 using NarrowText = GrowingText<char>;   // in a code page
 using WideText = GrowingText<wchar_t>;  // in UTF-16
-
-template <typename Char>
-GrowingText<Char> operator+(GrowingText<Char> text, const Char* more) {
-  text.append(more);
-  return text;
-}
-template <typename Char>
-GrowingText<Char> operator+(GrowingText<Char> text,
-                            const GrowingText<Char>& more) {
-  text.append(more);
-  return text;
-}
-template <typename Char>
-GrowingText<Char> operator+(const Char* text, const GrowingText<Char>& more) {
-  GrowingText<Char> joined(text);
-  joined.append(more);
-  return joined;
-}
