@@ -10,6 +10,7 @@
 #include "tests/support/case_name.h"
 #include "tests/support/install_notice_text.h"
 #include "tests/support/network_path_form.h"
+#include "tests/support/system_reason_win.h"
 #include "tests/wine/launcher_fixture.h"
 
 namespace {
@@ -187,17 +188,6 @@ std::wstring NetworkRoot(const std::wstring& folder) {
   return L"\\\\localhost\\" + folder.substr(0, 1) + L"$" + folder.substr(2);
 }
 
-// The system's text for error code, for a message.
-std::string SystemText(DWORD code) {
-  wchar_t text[512] = L"";
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, text, 512, nullptr);
-  std::wstring trimmed(text, length);
-  trimmed.erase(trimmed.find_last_not_of(L" \t\r\n") + 1);
-  return "error " + std::to_string(code) + ": " + Ansi(trimmed);
-}
-
 // A course laid out through a network path, with a copy of the stand-in to
 // show how the system gives a program there its own path; removed again.
 class NetworkCourse {
@@ -273,7 +263,7 @@ TEST_F(LauncherTest, LaunchesFromANetworkFolder) {
   if (course.Error() != ERROR_SUCCESS) {
     const std::string reason = "the course cannot be laid out in " +
                                Ansi(folder) + " (" +
-                               SystemText(course.Error()) + ")";
+                               SystemReason(course.Error()) + ")";
     ASSERT_FALSE(RunsUnderWine()) << reason;
     GTEST_SKIP() << reason << ": the share is out of reach on this machine";
   }
