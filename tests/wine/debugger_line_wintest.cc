@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <ostream>
 #include <regex>
 #include <thread>
 
@@ -261,6 +262,8 @@ const DebuggerLineCase DebuggerLineCases[] = {
      "start\\.exe: started {stand-in} \"{course}\\\\main\\\\main\\.prj\" "
      "/NoTitle /NoMenu /NoStatus /NoTools /run\n"},
 };
+
+void PrintTo(const DebuggerLineCase& c, std::ostream* out) { *out << c.name; }
 
 class DebuggerLineTest : public LauncherTest,
                          public testing::WithParamInterface<DebuggerLineCase> {

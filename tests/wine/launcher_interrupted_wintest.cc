@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <ostream>
 #include <thread>
 
 #include "tests/support/case_name.h"
@@ -299,6 +300,8 @@ const InterruptedCase InterruptedCases[] = {
      "Exception ERegistryException in module start.exe at ",
      ". Failed to get data for ''. (" + SystemReason(ERROR_MORE_DATA) + ")\n"},
 };
+
+void PrintTo(const InterruptedCase& c, std::ostream* out) { *out << c.name; }
 
 class InterruptedTest : public LauncherTest,
                         public testing::WithParamInterface<InterruptedCase> {};

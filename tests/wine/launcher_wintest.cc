@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -32,6 +33,8 @@ const LocationCase Locations[] = {
      L"bung caf\xE9",
      1252},
 };
+
+void PrintTo(const LocationCase& c, std::ostream* out) { *out << c.name; }
 
 class LauncherLocationTest : public LauncherTest,
                              public testing::WithParamInterface<LocationCase> {
@@ -374,6 +377,8 @@ const ForeignNameCase ForeignNames[] = {
      L"\x041A\x0443\x0440\x0441\\1", 0},
 };
 
+void PrintTo(const ForeignNameCase& c, std::ostream* out) { *out << c.name; }
+
 class ForeignNameTest : public LauncherTest,
                         public testing::WithParamInterface<ForeignNameCase> {};
 
@@ -515,6 +520,8 @@ const WaitCase WaitCases[] = {
     {"FirstThreadEnded", true},
 };
 
+void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
+
 class WaitTest : public LauncherTest,
                  public testing::WithParamInterface<WaitCase> {};
 
@@ -622,6 +629,8 @@ const WritesNothingCase WritesNothingCases[] = {
     {"Notice", Outcome::Notice, 2},
     {"ErrorBox", Outcome::ErrorBox, 1},
 };
+
+void PrintTo(const WritesNothingCase& c, std::ostream* out) { *out << c.name; }
 
 class WritesNothingTest
     : public LauncherTest,
@@ -732,6 +741,8 @@ const NoticeCase NoticeCases[] = {
     {"ChineseName", L"\x8BFE\x7A0B.exe", L"\x8BFE\x7A0B"},
 };
 
+void PrintTo(const NoticeCase& c, std::ostream* out) { *out << c.name; }
+
 class NoticeTest : public LauncherTest,
                    public testing::WithParamInterface<NoticeCase> {};
 
@@ -783,6 +794,8 @@ struct KeyCase {
 };
 
 const KeyCase ClosingKeys[] = {{"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}};
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class NoticeKeyTest : public LauncherTest,
                       public testing::WithParamInterface<KeyCase> {};
@@ -858,6 +871,8 @@ const LibraryCase LibraryCases[] = {
     {"NoticeShown", false, true},
 };
 
+void PrintTo(const LibraryCase& c, std::ostream* out) { *out << c.name; }
+
 class WindowingLibraryTest : public LauncherTest,
                              public testing::WithParamInterface<LibraryCase> {};
 
@@ -920,6 +935,8 @@ const ErrorBoxCase ErrorBoxCases[] = {
     {"NameInAnyScript",
      L"\x039C\x03AC\x03B8\x03B7\x03BC\x03B1\xFF0F\x8BFE.exe"},
 };
+
+void PrintTo(const ErrorBoxCase& c, std::ostream* out) { *out << c.name; }
 
 class ErrorBoxTest : public LauncherTest,
                      public testing::WithParamInterface<ErrorBoxCase> {};

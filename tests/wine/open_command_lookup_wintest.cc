@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <set>
 
 #include "launcher/open_command_lookup.h"
@@ -52,6 +53,8 @@ const LookupCase LookupCases[] = {
     {"SizeZeroDword", Seed::Value, REG_DWORD, "", Read, ""},
     {"SizeZeroBinary", Seed::Value, REG_BINARY, "", Read, ""},
 };
+
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
 
 class OpenCommandLookupTest : public testing::TestWithParam<LookupCase> {
  protected:
@@ -104,6 +107,8 @@ const TypeCase WrongTypes[] = {
     {"MultiString", REG_MULTI_SZ, "C:\\env.exe" + Nul + Nul},
     {"Qword", REG_QWORD, std::string(8, '\x01')},
 };
+
+void PrintTo(const TypeCase& c, std::ostream* out) { *out << c.name; }
 
 class WrongTypeTest : public testing::TestWithParam<TypeCase> {
  protected:
