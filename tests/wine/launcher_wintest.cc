@@ -681,7 +681,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WritesNothingTest,
 TEST_F(LauncherTest, EnvironmentStartsAtNormalPriorityInAConsoleOfItsOwn) {
   ASSERT_TRUE(WriteCommand(
       "\"" +
-      AnsiSpelling(ProductFolder() + L"\\stand_in_environment_console.exe") +
+      AnsiProgramPath(ProductFolder() + L"\\stand_in_environment_console.exe") +
       "\""));
   DoNotWait();
 
