@@ -29,8 +29,8 @@ constexpr DWORD EnvironmentCreationFlags =
 // 65,536 and may start a line cut short, so the launcher refuses it itself.
 constexpr int CommandLineLimit = 32767;
 
-// Counted as CreateProcess counts: in UTF-16 units, not ANSI bytes. 0 when
-// the system cannot count it.
+// Returns commandLine's length as CreateProcess counts it: in UTF-16 units,
+// not ANSI bytes; 0 when the system cannot count it.
 int CommandLineLength(const NarrowText& commandLine) {
   if (commandLine.size() > INT_MAX) return 0;
   return MultiByteToWideChar(CP_ACP, 0, commandLine.data(),
@@ -40,8 +40,8 @@ int CommandLineLength(const NarrowText& commandLine) {
 // The longest system text a debugger line carries, in bytes.
 constexpr DWORD LongestSystemText = 512;
 
-// ErrorReason of code, the system's text in the ANSI code page, in the
-// user's language where the system has it.
+// Returns the ErrorReason of code, with the system's text in the ANSI code
+// page, in the user's language where the system has it.
 NarrowText ReasonOf(DWORD code) {
   char text[LongestSystemText];
   const DWORD length =
@@ -79,8 +79,8 @@ unsigned long RunAndWait(const NarrowText& commandLine,
   return ERROR_SUCCESS;
 }
 
-// The program entry's sequence; returns the process's exit code, unless the
-// error box ends the process first. Reads no arguments.
+// Runs the program entry's sequence and returns the process's exit code,
+// unless the error box ends the process first. Reads no arguments.
 int RunLauncher() {
   // Read once: the folder, the notice's caption and the debugger lines all
   // come from it.
@@ -88,6 +88,8 @@ int RunLauncher() {
   const NarrowText programName = SpellInAnsi(FileNameOf(programPath)).Text;
   const OpenCommandLookup lookup = ReadOpenCommand();
   const auto code = static_cast<DWORD>(lookup.SystemCode);
+  // Each outcome but CommandRead ends the sequence here, the last two in
+  // the error box.
   switch (lookup.Outcome) {
     case LookupOutcome::KeyNotOpened:
       ShowMessageDialog(InstallNotice, InstallNoticeCodePage, programPath);
