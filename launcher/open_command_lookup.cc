@@ -18,33 +18,31 @@ constexpr std::uint32_t KeyExistenceRights =
 constexpr std::uint32_t KeyReadingRights[] = {RegistryRead, KeyExistenceRights,
                                               RegistryQueryValue};
 
-// Returns the outcome of a read of the default value. No value, or one of
-// size 0, is no text whatever its type; a failed fetch is told before the
-// type is looked at.
-OpenCommandLookup TakeValue(RegistryValueRead value) {
-  OpenCommandLookup lookup;
+// Takes the outcome of a read of the default value into lookup. No value,
+// or one of size 0, is no text whatever its type; a failed fetch is told
+// before the type is looked at.
+void TakeValue(RegistryValueRead value, OpenCommandLookup& lookup) {
+  lookup.SystemCode = value.SizeQueryCode;
   if (value.SizeQueryCode != RegistrySuccess) {
     lookup.Outcome = LookupOutcome::ValueNotReadable;
-    lookup.SystemCode = value.SizeQueryCode;
-    return lookup;
+    return;
   }
   lookup.Outcome = LookupOutcome::CommandRead;
-  if (value.Size == 0) return lookup;
+  if (value.Size == 0) return;
+  lookup.SystemCode = value.DataQueryCode;
   if (value.DataQueryCode != RegistrySuccess) {
     lookup.Outcome = LookupOutcome::FetchFailed;
-    lookup.SystemCode = value.DataQueryCode;
-    return lookup;
+    return;
   }
   if (value.Type != RegistryTypeString &&
       value.Type != RegistryTypeExpandString) {
     lookup.Outcome = LookupOutcome::ValueNotText;
     lookup.ValueType = value.Type;
-    return lookup;
+    return;
   }
   const std::size_t nul = value.Data.find('\0');
   if (nul != NarrowText::npos) value.Data.resize(nul);
   lookup.Command = std::move(value.Data);
-  return lookup;
 }
 
 }  // namespace
@@ -61,8 +59,10 @@ OpenCommandLookup ReadOpenCommand() {
   lookup.Outcome = LookupOutcome::KeyNotReadable;
   for (const std::uint32_t rights : KeyReadingRights) {
     lookup.SystemCode = key.Open(OpenCommandRoot, OpenCommandKey, rights);
-    if (lookup.SystemCode == RegistrySuccess)
-      return TakeValue(key.ReadDefaultValue());
+    if (lookup.SystemCode == RegistrySuccess) {
+      TakeValue(key.ReadDefaultValue(), lookup);
+      break;
+    }
   }
   return lookup;
 }
