@@ -5,6 +5,7 @@
 // start.exe then writes for a debugger.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -29,8 +30,9 @@ constexpr char CommandKeyPath[] =
 // The first arguments of a call, as they lie on the stack at its entry.
 using CallArguments = DWORD[6];
 
-// Called at each call of the function broken at; returns true once it has
-// made its change, and the breakpoint is then removed.
+// Called at each call of the function broken at that start.exe's own code
+// makes (not a system DLL on its behalf); returns true once it has made its
+// change, and the breakpoint is then removed.
 using CallSeen = std::function<bool(HANDLE process, const CallArguments&)>;
 
 struct InterruptedRun {
@@ -101,6 +103,7 @@ class Interrupter {
         case CREATE_PROCESS_DEBUG_EVENT:
           if (event.u.CreateProcessInfo.hFile)
             CloseHandle(event.u.CreateProcessInfo.hFile);
+          FindImage(event.u.CreateProcessInfo.lpBaseOfImage);
           break;
         case LOAD_DLL_DEBUG_EVENT:
           if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
@@ -159,6 +162,19 @@ class Interrupter {
     return DBG_EXCEPTION_NOT_HANDLED;
   }
 
+  // Where start.exe's image lies in its process.
+  void FindImage(void* base) {
+    IMAGE_DOS_HEADER dos{};
+    IMAGE_NT_HEADERS32 nt{};
+    SIZE_T read = 0;
+    if (!ReadProcessMemory(process_, base, &dos, sizeof dos, &read) ||
+        !ReadProcessMemory(process_, static_cast<BYTE*>(base) + dos.e_lfanew,
+                           &nt, sizeof nt, &read))
+      return;
+    imageStart_ = reinterpret_cast<DWORD>(base);
+    imageEnd_ = imageStart_ + nt.OptionalHeader.SizeOfImage;
+  }
+
   // Sets the breakpoint; an armed one is set again after its step.
   void Arm() {
     // The same code in both processes, or the address is not the same.
@@ -198,7 +214,9 @@ class Interrupter {
     SIZE_T read = 0;
     ReadProcessMemory(process_, reinterpret_cast<void*>(context.Esp), arguments,
                       sizeof arguments, &read);
-    done_ = callSeen_(process_, arguments);
+    // The return address: a call from start.exe's own code.
+    const bool own = arguments[0] >= imageStart_ && arguments[0] < imageEnd_;
+    done_ = own && callSeen_(process_, arguments);
     run_.Changed = run_.Changed || done_;
     Write(original_);
     armed_ = false;
@@ -227,6 +245,8 @@ class Interrupter {
   CallSeen callSeen_;
   BYTE* const target_;  // the function's first byte, in both processes
   HANDLE process_ = nullptr;
+  DWORD imageStart_ = 0;  // start.exe's image in its process; none: 0, 0
+  DWORD imageEnd_ = 0;
   BYTE original_ = 0;   // the byte the breakpoint replaced
   bool armed_ = false;  // the breakpoint is in place
   bool armedOnce_ = false;
@@ -239,12 +259,20 @@ class Interrupter {
   std::thread thread_;
 };
 
-// The text at address in process, up to 127 bytes of it.
+// What each case registers first: nothing is to start, and a start
+// attempted fails.
+const std::string SeededCommand = "\"C:\\no such folder\\env.exe\"";
+
+// The text at address in process, up to 127 bytes of it; "?" when it
+// cannot be read.
 std::string TextAt(HANDLE process, DWORD address) {
   char text[128] = "";
+  // Within its page, which is mapped when the text's start is.
+  const DWORD inPage = 4096 - address % 4096;
   SIZE_T read = 0;
-  ReadProcessMemory(process, reinterpret_cast<void*>(address), text,
-                    sizeof text - 1, &read);
+  if (!ReadProcessMemory(process, reinterpret_cast<void*>(address), text,
+                         std::min<DWORD>(sizeof text - 1, inPage), &read))
+    return "?";
   return text;
 }
 
@@ -260,14 +288,12 @@ bool DenyAtTheFirstReadingOpen(HANDLE process, const CallArguments& call) {
 }
 
 // RegQueryValueExA(key, name, reserved, type, data, size): before the
-// fetch of the data, lengthens the value past the size the first query
-// gave.
+// fetch of the data, lengthens the value far past the size the first
+// query gave.
 bool GrowBeforeTheFetch(HANDLE process, const CallArguments& call) {
   if (call[2] == 0 || call[5] == 0 || !TextAt(process, call[2]).empty())
     return false;
-  return WriteCommand(
-      "\"C:\\Env\\env.exe\" /grown longer than the buffer it "
-      "was sized for");
+  return WriteCommand(SeededCommand + std::string(300, 'x'));
 }
 
 // The function broken at, the change made there, and what start.exe then
@@ -296,8 +322,8 @@ const InterruptedCase InterruptedCases[] = {
          SystemReason(ERROR_ACCESS_DENIED) + "); nothing was started\n",
      ""},
     // The value's fetch failed.
-    {"GrewBeforeTheFetch", "RegQueryValueExA", GrowBeforeTheFetch, true, 1,
-     "Exception ERegistryException in module start.exe at ",
+    {"ErrorBoxAfterTheValueGrew", "RegQueryValueExA", GrowBeforeTheFetch, true,
+     1, "Exception ERegistryException in module start.exe at ",
      ". Failed to get data for ''. (" + SystemReason(ERROR_MORE_DATA) + ")\n"},
 };
 
@@ -308,7 +334,7 @@ class InterruptedTest : public LauncherTest,
 
 TEST_P(InterruptedTest, WritesTheLineOfWhatTheChangeEndedIn) {
   const InterruptedCase& c = GetParam();
-  ASSERT_TRUE(WriteCommand(StandInCommand()));
+  ASSERT_TRUE(WriteCommand(SeededCommand));
   const DeniedKeyRestorer restorer(true);
   DoNotWait();
 
