@@ -10,7 +10,10 @@
 #include <functional>
 #include <future>
 #include <ostream>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/support/case_name.h"
 #include "tests/support/system_reason_win.h"
@@ -39,7 +42,7 @@ struct InterruptedRun {
   bool Exited = false;  // by itself, before the time ran out
   DWORD ExitCode = ExitCodeNeverSeen;
   bool Changed = false;  // the change was made
-  std::string Problem;   // why the breakpoint could not be set; "" if it was
+  std::string Problem;   // why the run could not be interrupted; "" if it was
   std::vector<std::string> Lines;  // those beginning with LinePrefix
 };
 
