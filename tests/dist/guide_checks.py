@@ -32,6 +32,7 @@ KNOWN_COMMANDS = {
     "start": "cmd's own command",
     "@echo": "cmd's own command",
     "Unblock-File": "PowerShell 3 and later",
+    "Get-ChildItem": "PowerShell 3 and later (piped into Unblock-File)",
     "(Start-Process": "PowerShell 2 and later",
     "echo": "cmd's own command",
     "sha256sum": "Linux (coreutils)",
@@ -43,7 +44,8 @@ DEBUGGER_LINE = re.compile(r"^\S+\.exe: ")
 LAYOUT_LINE = re.compile(r"^(?:[^\\/:*?\"<>|]+\\|[\w.-]+\.\w+)$")
 MAKE_TARGET = re.compile(r"\bmake (\w+)")
 MAKEFILE_RULE = re.compile(r"^([\w.-]+(?: +[\w.-]+)*) *:(?!=)", re.MULTILINE)
-REG_QUERY = re.compile(r'^reg query "([^"]+)" /ve$')
+# Quoted or not; /reg:32 reads the 32-bit view, as start.exe does.
+REG_QUERY = re.compile(r'^reg query ("?)([^" ]+)\1 /ve(?: /reg:32)?$')
 CMD_START = re.compile(r'^start "" /wait ')
 # Where the notice's one text names the download page, and what that is in
 # start.exe.
@@ -141,7 +143,7 @@ def command_faults(guides, notice, targets, key):
                 faults.append(f"{name}: {line!r}: {command} is no command "
                               "a guide may give")
             elif command == "reg" and (not REG_QUERY.match(line) or
-                                       REG_QUERY.match(line).group(1) != key):
+                                       REG_QUERY.match(line).group(2) != key):
                 faults.append(f"{name}: {line!r}: not reg query \"{key}\" /ve")
             elif command == "start" and not CMD_START.match(line):
                 faults.append(f"{name}: {line!r}: start needs \"\" /wait first")
