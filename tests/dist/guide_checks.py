@@ -77,14 +77,29 @@ def program_notice(program, text):
     return [line.replace(NOTICE_ADDRESS, address) for line in lines]
 
 
+def notice_forms(notice):
+    """The notice as a guide may quote it: line for line, or with the line
+    that names the address broken before it (as tools/pack-dist breaks a
+    line too wide for Notepad)."""
+    forms = [notice]
+    for number, line in enumerate(notice):
+        at = line.find("http://")
+        if at > 0:
+            forms.append(notice[:number] + [line[:at].rstrip(), line[at:]]
+                         + notice[number + 1:])
+    return forms
+
+
 def notice_faults(guides, notice):
-    """Each guide quotes the notice line for line, as start.exe shows it."""
+    """Each guide quotes the notice line for line, as start.exe shows it,
+    or in its wrapped form (notice_forms)."""
     if notice is None:
         return ["start.exe: no install notice found in it"]
     faults = []
     for name, text in guides.items():
         lines = [line.strip() for line in text.splitlines()]
-        if not any(lines[at:at + len(notice)] == notice
+        if not any(lines[at:at + len(form)] == form
+                   for form in notice_forms(notice)
                    for at in range(len(lines))):
             faults.append(f"{name}: does not quote the notice as start.exe "
                           f"shows it: {notice!r}")
@@ -123,6 +138,8 @@ def association_key(source_dir):
 
 def command_faults(guides, notice, targets, key):
     faults = []
+    notice_lines = {line for form in notice_forms(notice or [])
+                    for line in form}
     for name, text in guides.items():
         for target in MAKE_TARGET.findall(text):
             if target not in targets:
@@ -136,7 +153,7 @@ def command_faults(guides, notice, targets, key):
             wrapped_at = indent if DEBUGGER_LINE.match(line) or \
                 line.startswith("<") else None
             if indent < 6 or not line or wrapped_at is not None or \
-                    (notice and line in notice) or LAYOUT_LINE.match(line):
+                    line in notice_lines or LAYOUT_LINE.match(line):
                 continue
             command = line.split()[0]
             if command not in KNOWN_COMMANDS:

@@ -43,9 +43,16 @@ class GuideChecksTest(unittest.TestCase):
     def test_a_good_guide_passes(self):
         self.assertEqual(self.faults(GOOD), [])
 
+    def test_the_notice_broken_before_its_address_passes(self):
+        wrapped = GOOD.replace("адресу  http", "адресу\n        http")
+        self.assertNotEqual(wrapped, GOOD)
+        self.assertEqual(self.faults(wrapped), [])
+
     def test_each_fault_is_seen(self):
         cases = [
             # (name, line replaced, its replacement, words of the fault)
+            ("the notice broken elsewhere", "по адресу  http",
+             "по\n        адресу  http", "does not quote the notice"),
             ("unknown command", "      make dist SIGN_CERT=author.p12",
              "      certutils -hashfile start.exe SHA256", "certutils"),
             ("no such make target", "  make sign signs",
