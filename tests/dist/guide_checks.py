@@ -269,3 +269,113 @@ def outcome_faults(guides, table):
         faults += [f"{name}: gives no outcome for the case {case!r}"
                    for case, _, _, _ in table if case not in given]
     return faults
+
+
+# What both guides must name alike, however each words it: addresses,
+# commands, settings, the registry key, the switches, file names.
+LITERALS = re.compile(
+    r"https?://[\w.:/@-]*[\w/]|\bmake \w+|(?:SIGN|LAUNCHER|CMAKE)_[A-Z_]+"
+    r"|HKEY_[A-Z_]+(?:\\\w+)+|/No\w+|/run\b|\b[\w-]+\.(?:txt|prj|exe|p12)\b"
+    r"|certutil -hashfile [\w.]+ \w+|Get-FileHash|OutputDebugString|DebugView"
+    r"|Application Error|\bE[A-Z][A-Za-z]+(?:Error|Exception|Memory)\b|%1")
+# Names a guide may use for its own examples only.
+EXAMPLE_NAMES = re.compile(r"^(?:Physics|Физика|ФИЗИКА|PHYSICS|env)\.exe$")
+SECTION_UNDERLINE = re.compile(r"^-+$")
+
+
+def literals(text):
+    return {literal for literal in LITERALS.findall(text)
+            if not EXAMPLE_NAMES.match(literal)}
+
+
+def sections(text):
+    """The guide's parts, each a (title, lines) pair: a title is a line
+    underlined with dashes, and the lines before the first are the part
+    titled ''."""
+    lines = text.splitlines()
+    parts, title, body = [], "", []
+    for number, line in enumerate(lines):
+        if number + 1 < len(lines) and SECTION_UNDERLINE.match(
+                lines[number + 1]) and line.strip():
+            parts.append((title, body))
+            title, body = line, []
+        elif not (SECTION_UNDERLINE.match(line) and number > 0
+                  and body == [] and title):
+            body.append(line)
+    return parts + [(title, body)]
+
+
+def section_shape(lines):
+    """What a part of one guide must share with the same part of the
+    other: its topics (lines at the margin with indented lines under them),
+    its quoted debugger lines, its commands and what it names."""
+    blocks, _ = debugger_blocks("\n".join(lines))
+    topics = sum(1 for line, after in zip(lines, lines[1:])
+                 if line[:1].strip() and after.startswith("  "))
+    commands = sum(1 for line in lines if line.startswith("      ")
+                   and line.strip().split()[0] in KNOWN_COMMANDS)
+    return topics, len(blocks), commands, literals("\n".join(lines))
+
+
+def section_faults(guides):
+    """The guides' parts, one for one in the same order, each with as many
+    topics, quoted debugger lines and commands as its counterpart, naming
+    the same addresses, commands, settings and files."""
+    (first, first_text), (second, second_text) = guides.items()
+    first_parts, second_parts = sections(first_text), sections(second_text)
+    if len(first_parts) != len(second_parts):
+        return [f"{first} has {len(first_parts) - 1} parts, {second} "
+                f"{len(second_parts) - 1}: "
+                f"{[title for title, _ in first_parts[1:]]} against "
+                f"{[title for title, _ in second_parts[1:]]}"]
+    faults = []
+    kinds = ("topics", "quoted debugger lines", "commands")
+    for (title, lines), (other_title, other_lines) in zip(first_parts,
+                                                          second_parts):
+        shape, other = section_shape(lines), section_shape(other_lines)
+        where = f"{first}'s part {title!r} and {second}'s {other_title!r}"
+        faults += [f"{where}: {count} {kind} against {other_count}"
+                   for kind, count, other_count in zip(kinds, shape, other)
+                   if count != other_count]
+        if shape[3] != other[3]:
+            faults.append(f"{where}: only {first}'s names "
+                          f"{sorted(shape[3] - other[3])}, only {second}'s "
+                          f"{sorted(other[3] - shape[3])}")
+    return faults
+
+
+# A crash address quoted as start.exe writes it: it moves with every build.
+CRASH_ADDRESS = re.compile(r"\bin module \S+ at ([0-9A-Fa-f]{4,})\b")
+
+
+def crash_address_faults(guides):
+    """No guide quotes a crash address by its number: it is the offset in
+    one build of start.exe, so a guide writes a placeholder in its place."""
+    return [f"{name}: the crash address {found.group(1)} is written by hand; "
+            "it moves with each build (write <address>)"
+            for name, text in guides.items()
+            for found in CRASH_ADDRESS.finditer(text)]
+
+
+QUICK_START_LINES = 30
+
+
+def quick_start_faults(guides):
+    """Each guide's first QUICK_START_LINES lines give the course folder's
+    layout: start.exe beside main\\, and main.prj under main\\."""
+    faults = []
+    for name, text in guides.items():
+        lines = [line.rstrip() for line in
+                 text.lstrip("\ufeff").splitlines()[:QUICK_START_LINES]]
+        found = any(
+            lines[at].strip() == "main\\" and at + 1 < len(lines)
+            and lines[at + 1].strip() == "main.prj"
+            and len(lines[at + 1]) - len(lines[at + 1].lstrip())
+            > len(lines[at]) - len(lines[at].lstrip())
+            and "start.exe" in (line.strip() for line in lines[:at])
+            for at in range(len(lines)))
+        if not found:
+            faults.append(f"{name}: its first {QUICK_START_LINES} lines give "
+                          "no course folder with start.exe and main\\main.prj")
+    return faults
+
