@@ -42,10 +42,12 @@ REFUSED = [
     "soft.localhost",
     "http://soft.school.ru/",  # not a host name
     "soft school.ru",
+    "x" * 48 + ".ru",  # longer than the guides' lines hold
 ]
 # Hosts that only look like reserved ones.
 ACCEPTED = ["soft.school.ru", "example.org.ru", "myexample.com", "test.ru:8080",
-            "localhost.school.ru"]
+            "localhost.school.ru", "courses.school-district-42.ru",
+            "x" * 47 + ".ru"]
 
 
 def zip_naming(address):
@@ -100,6 +102,11 @@ class BuildReleaseTest(unittest.TestCase):
                 self.assertIn("repository variable LAUNCHER_DOWNLOAD_HOST",
                               result.stderr)
                 self.assertFalse(os.path.exists(self.record), "make ran")
+
+    def test_names_the_longest_host_the_guides_hold(self):
+        result = self.run_script("x" * 48 + ".ru")
+        self.assertIn("is 51 characters long; the guides' lines of 80 columns "
+                      "hold a host of at most 50", result.stderr)
 
     def test_packs_for_the_host(self):
         for host in ACCEPTED:

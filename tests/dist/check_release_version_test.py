@@ -38,6 +38,11 @@ CASES = [
      "CHANGELOG.md's ## [2.1.0] has no lines under it"),
     ("no heading", "v2.1.0", "2.1.0", "# Changelog\n\n## [Unreleased]\n",
      "CHANGELOG.md has no version heading"),
+    # More headings than a pipe's buffer holds (about 4 KB of versions), so
+    # that a search cut short by its reader would die of SIGPIPE.
+    ("a long history", "v2.1.0", "2.1.0", CHANGELOG_2_1 + "".join(
+        f"\n## [1.{minor}.0] - 2020-01-01\n\n- An old release.\n"
+        for minor in range(2000, 0, -1)), None),
 ]
 
 

@@ -32,6 +32,7 @@ KNOWN_COMMANDS = {
     "start": "cmd's own command",
     "@echo": "cmd's own command",
     "Unblock-File": "PowerShell 3 and later",
+    "Get-ChildItem": "PowerShell 3 and later (piped into Unblock-File)",
     "(Start-Process": "PowerShell 2 and later",
     "echo": "cmd's own command",
     "sha256sum": "Linux (coreutils)",
@@ -43,7 +44,8 @@ DEBUGGER_LINE = re.compile(r"^\S+\.exe: ")
 LAYOUT_LINE = re.compile(r"^(?:[^\\/:*?\"<>|]+\\|[\w.-]+\.\w+)$")
 MAKE_TARGET = re.compile(r"\bmake (\w+)")
 MAKEFILE_RULE = re.compile(r"^([\w.-]+(?: +[\w.-]+)*) *:(?!=)", re.MULTILINE)
-REG_QUERY = re.compile(r'^reg query "([^"]+)" /ve$')
+# Quoted or not; /reg:32 reads the 32-bit view, as start.exe does.
+REG_QUERY = re.compile(r'^reg query ("?)([^" ]+)\1 /ve(?: /reg:32)?$')
 CMD_START = re.compile(r'^start "" /wait ')
 # Where the notice's one text names the download page, and what that is in
 # start.exe.
@@ -75,14 +77,29 @@ def program_notice(program, text):
     return [line.replace(NOTICE_ADDRESS, address) for line in lines]
 
 
+def notice_forms(notice):
+    """The notice as a guide may quote it: line for line, or with the line
+    that names the address broken before it (as tools/pack-dist breaks a
+    line too wide for Notepad)."""
+    forms = [notice]
+    for number, line in enumerate(notice):
+        at = line.find("http://")
+        if at > 0:
+            forms.append(notice[:number] + [line[:at].rstrip(), line[at:]]
+                         + notice[number + 1:])
+    return forms
+
+
 def notice_faults(guides, notice):
-    """Each guide quotes the notice line for line, as start.exe shows it."""
+    """Each guide quotes the notice line for line, as start.exe shows it,
+    or in its wrapped form (notice_forms)."""
     if notice is None:
         return ["start.exe: no install notice found in it"]
     faults = []
     for name, text in guides.items():
         lines = [line.strip() for line in text.splitlines()]
-        if not any(lines[at:at + len(notice)] == notice
+        if not any(lines[at:at + len(form)] == form
+                   for form in notice_forms(notice)
                    for at in range(len(lines))):
             faults.append(f"{name}: does not quote the notice as start.exe "
                           f"shows it: {notice!r}")
@@ -121,6 +138,8 @@ def association_key(source_dir):
 
 def command_faults(guides, notice, targets, key):
     faults = []
+    notice_lines = {line for form in notice_forms(notice or [])
+                    for line in form}
     for name, text in guides.items():
         for target in MAKE_TARGET.findall(text):
             if target not in targets:
@@ -134,14 +153,14 @@ def command_faults(guides, notice, targets, key):
             wrapped_at = indent if DEBUGGER_LINE.match(line) or \
                 line.startswith("<") else None
             if indent < 6 or not line or wrapped_at is not None or \
-                    (notice and line in notice) or LAYOUT_LINE.match(line):
+                    line in notice_lines or LAYOUT_LINE.match(line):
                 continue
             command = line.split()[0]
             if command not in KNOWN_COMMANDS:
                 faults.append(f"{name}: {line!r}: {command} is no command "
                               "a guide may give")
             elif command == "reg" and (not REG_QUERY.match(line) or
-                                       REG_QUERY.match(line).group(1) != key):
+                                       REG_QUERY.match(line).group(2) != key):
                 faults.append(f"{name}: {line!r}: not reg query \"{key}\" /ve")
             elif command == "start" and not CMD_START.match(line):
                 faults.append(f"{name}: {line!r}: start needs \"\" /wait first")
@@ -250,3 +269,113 @@ def outcome_faults(guides, table):
         faults += [f"{name}: gives no outcome for the case {case!r}"
                    for case, _, _, _ in table if case not in given]
     return faults
+
+
+# What both guides must name alike, however each words it: addresses,
+# commands, settings, the registry key, the switches, file names.
+LITERALS = re.compile(
+    r"https?://[\w.:/@-]*[\w/]|\bmake \w+|(?:SIGN|LAUNCHER|CMAKE)_[A-Z_]+"
+    r"|HKEY_[A-Z_]+(?:\\\w+)+|/No\w+|/run\b|\b[\w-]+\.(?:txt|prj|exe|p12)\b"
+    r"|certutil -hashfile [\w.]+ \w+|Get-FileHash|OutputDebugString|DebugView"
+    r"|Application Error|\bE[A-Z][A-Za-z]+(?:Error|Exception|Memory)\b|%1")
+# Names a guide may use for its own examples only.
+EXAMPLE_NAMES = re.compile(r"^(?:Physics|Физика|ФИЗИКА|PHYSICS|env)\.exe$")
+SECTION_UNDERLINE = re.compile(r"^-+$")
+
+
+def literals(text):
+    return {literal for literal in LITERALS.findall(text)
+            if not EXAMPLE_NAMES.match(literal)}
+
+
+def sections(text):
+    """The guide's parts, each a (title, lines) pair: a title is a line
+    underlined with dashes, and the lines before the first are the part
+    titled ''."""
+    lines = text.splitlines()
+    parts, title, body = [], "", []
+    for number, line in enumerate(lines):
+        if number + 1 < len(lines) and SECTION_UNDERLINE.match(
+                lines[number + 1]) and line.strip():
+            parts.append((title, body))
+            title, body = line, []
+        elif not (SECTION_UNDERLINE.match(line) and number > 0
+                  and body == [] and title):
+            body.append(line)
+    return parts + [(title, body)]
+
+
+def section_shape(lines):
+    """What a part of one guide must share with the same part of the
+    other: its topics (lines at the margin with indented lines under them),
+    its quoted debugger lines, its commands and what it names."""
+    blocks, _ = debugger_blocks("\n".join(lines))
+    topics = sum(1 for line, after in zip(lines, lines[1:])
+                 if line[:1].strip() and after.startswith("  "))
+    commands = sum(1 for line in lines if line.startswith("      ")
+                   and line.strip().split()[0] in KNOWN_COMMANDS)
+    return topics, len(blocks), commands, literals("\n".join(lines))
+
+
+def section_faults(guides):
+    """The guides' parts, one for one in the same order, each with as many
+    topics, quoted debugger lines and commands as its counterpart, naming
+    the same addresses, commands, settings and files."""
+    (first, first_text), (second, second_text) = guides.items()
+    first_parts, second_parts = sections(first_text), sections(second_text)
+    if len(first_parts) != len(second_parts):
+        return [f"{first} has {len(first_parts) - 1} parts, {second} "
+                f"{len(second_parts) - 1}: "
+                f"{[title for title, _ in first_parts[1:]]} against "
+                f"{[title for title, _ in second_parts[1:]]}"]
+    faults = []
+    kinds = ("topics", "quoted debugger lines", "commands")
+    for (title, lines), (other_title, other_lines) in zip(first_parts,
+                                                          second_parts):
+        shape, other = section_shape(lines), section_shape(other_lines)
+        where = f"{first}'s part {title!r} and {second}'s {other_title!r}"
+        faults += [f"{where}: {count} {kind} against {other_count}"
+                   for kind, count, other_count in zip(kinds, shape, other)
+                   if count != other_count]
+        if shape[3] != other[3]:
+            faults.append(f"{where}: only {first}'s names "
+                          f"{sorted(shape[3] - other[3])}, only {second}'s "
+                          f"{sorted(other[3] - shape[3])}")
+    return faults
+
+
+# A crash address quoted as start.exe writes it: it moves with every build.
+CRASH_ADDRESS = re.compile(r"\bin module \S+ at ([0-9A-Fa-f]{4,})\b")
+
+
+def crash_address_faults(guides):
+    """No guide quotes a crash address by its number: it is the offset in
+    one build of start.exe, so a guide writes a placeholder in its place."""
+    return [f"{name}: the crash address {found.group(1)} is written by hand; "
+            "it moves with each build (write <address>)"
+            for name, text in guides.items()
+            for found in CRASH_ADDRESS.finditer(text)]
+
+
+QUICK_START_LINES = 30
+
+
+def quick_start_faults(guides):
+    """Each guide's first QUICK_START_LINES lines give the course folder's
+    layout: start.exe beside main\\, and main.prj under main\\."""
+    faults = []
+    for name, text in guides.items():
+        lines = [line.rstrip() for line in
+                 text.lstrip("\ufeff").splitlines()[:QUICK_START_LINES]]
+        found = any(
+            lines[at].strip() == "main\\" and at + 1 < len(lines)
+            and lines[at + 1].strip() == "main.prj"
+            and len(lines[at + 1]) - len(lines[at + 1].lstrip())
+            > len(lines[at]) - len(lines[at].lstrip())
+            and "start.exe" in (line.strip() for line in lines[:at])
+            for at in range(len(lines)))
+        if not found:
+            faults.append(f"{name}: its first {QUICK_START_LINES} lines give "
+                          "no course folder with start.exe and main\\main.prj")
+    return faults
+

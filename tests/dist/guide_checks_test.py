@@ -43,9 +43,16 @@ class GuideChecksTest(unittest.TestCase):
     def test_a_good_guide_passes(self):
         self.assertEqual(self.faults(GOOD), [])
 
+    def test_the_notice_broken_before_its_address_passes(self):
+        wrapped = GOOD.replace("адресу  http", "адресу\n        http")
+        self.assertNotEqual(wrapped, GOOD)
+        self.assertEqual(self.faults(wrapped), [])
+
     def test_each_fault_is_seen(self):
         cases = [
             # (name, line replaced, its replacement, words of the fault)
+            ("the notice broken elsewhere", "по адресу  http",
+             "по\n        адресу  http", "does not quote the notice"),
             ("unknown command", "      make dist SIGN_CERT=author.p12",
              "      certutils -hashfile start.exe SHA256", "certutils"),
             ("no such make target", "  make sign signs",
@@ -175,6 +182,101 @@ class OutcomeFaultsTest(unittest.TestCase):
             table.write("# Behaviour\n\nNo outcomes here.\n")
         with self.assertRaisesRegex(ValueError, "no section ## Outcomes"):
             guide_checks.outcome_table(self.folder.name, KEY)
+
+
+# Two guides whose parts match: a quick start with the layout, a part with
+# a topic, a command and a debugger line.
+RU = """Памятка
+=======
+
+Коротко
+-------
+
+1. Положите start.exe рядом с папкой main:
+
+      Курс\\
+          start.exe
+          main\\
+              main.prj
+
+Администратору
+--------------
+
+Сценарии
+  Файл .cmd:
+
+      echo %errorlevel%
+
+  Сбой. На экране: окно; код возврата: 1.
+      start.exe: Exception EOutOfMemory in module start.exe at <адрес>.
+        Out of memory
+"""
+EN = """Guide
+=====
+
+Quick start
+-----------
+
+1. Put start.exe beside the folder main:
+
+      Course\\
+          start.exe
+          main\\
+              main.prj
+
+For administrators
+------------------
+
+Scripts
+  A .cmd file:
+
+      echo %errorlevel%
+
+  A fault. On screen: the box; exit code: 1.
+      start.exe: Exception EOutOfMemory in module start.exe at <address>.
+        Out of memory
+"""
+
+
+class PartsTest(unittest.TestCase):
+    def faults(self, ru, en):
+        guides = {"PROCHTI.txt": ru, "README.txt": en}
+        return (guide_checks.section_faults(guides)
+                + guide_checks.crash_address_faults(guides)
+                + guide_checks.quick_start_faults(guides))
+
+    def test_matching_guides_pass(self):
+        self.assertEqual(self.faults(RU, EN), [])
+
+    def test_each_fault_is_seen(self):
+        cases = [
+            # (name, the Russian guide, the English one, words of the fault)
+            ("a part missing", RU, EN.split("For administrators")[0],
+             "PROCHTI.txt has 2 parts, README.txt 1"),
+            ("a topic missing", RU.replace("Сценарии\n  Файл", "  Файл"), EN,
+             "0 topics against 1"),
+            ("a command missing", RU, EN.replace("      echo %errorlevel%\n",
+                                                 ""),
+             "1 commands against 0"),
+            ("a debugger line missing", RU.replace(
+                "      start.exe: Exception", "  start.exe: Exception"), EN,
+             "0 quoted debugger lines against 1"),
+            ("a file named in one part only", RU.replace(
+                "Файл .cmd:", "Файл .cmd и LICENSE.txt:"), EN,
+             "only PROCHTI.txt's names ['LICENSE.txt']"),
+            ("a crash address by hand", RU, EN.replace("<address>", "00001377"),
+             "README.txt: the crash address 00001377 is written by hand"),
+            ("the layout after line 30", RU, EN.replace(
+                "Quick start\n", "\n" * 25 + "Quick start\n"),
+             "README.txt: its first 30 lines give no course folder"),
+            ("main.prj not under main", RU.replace("              main.prj",
+                                                   "          main.prj"), EN,
+             "PROCHTI.txt: its first 30 lines give no course folder"),
+        ]
+        for name, ru, en, words in cases:
+            with self.subTest(name):
+                self.assertNotEqual((ru, en), (RU, EN))
+                self.assertIn(words, "\n".join(self.faults(ru, en)))
 
 
 if __name__ == "__main__":

@@ -127,6 +127,42 @@ class WindowsTextTest(unittest.TestCase):
                     pack_dist.windows_text(source, self.VALUES, name)
 
 
+class LongHostTest(unittest.TestCase):
+    NOTICE = "        из сети Internet по адресу  http://@DOWNLOAD_HOST@/programs/view/\n"
+    HEAD = "        из сети Internet по адресу"
+
+    def test_wraps_the_address_where_the_line_is_too_wide(self):
+        cases = [
+            # (name, host, the lines expected)
+            ("a line that fits stays whole", "soft.school.ru",
+             [self.HEAD + "  http://soft.school.ru/programs/view/"]),
+            ("a long host goes to a line of its own",
+             "courses.school-district-42.ru",
+             [self.HEAD,
+              "        http://courses.school-district-42.ru/programs/view/"]),
+        ]
+        for name, host, expected in cases:
+            with self.subTest(name):
+                text = pack_dist.windows_text(
+                    self.NOTICE, {"@DOWNLOAD_HOST@": host}, name)
+                self.assertEqual(text.decode("utf-8-sig").split("\r\n")[:-1],
+                                 expected)
+
+    def test_the_longest_host_fits_and_one_more_is_refused(self):
+        texts = [self.NOTICE, "  В этот start.exe встроен адрес\n"
+                 "  http://@DOWNLOAD_HOST@/programs/view/\n"]
+        longest = pack_dist.longest_host(texts)
+        self.assertEqual(longest, 80 - len("        http://") -
+                         len("/programs/view/"))
+        fitting = pack_dist.windows_text(
+            texts[0], {"@DOWNLOAD_HOST@": "h" * longest}, "notice")
+        self.assertLessEqual(max(map(len, fitting.decode("utf-8-sig")
+                                     .split("\r\n"))), 80)
+        self.assertIsNone(pack_dist.host_fault("h" * longest, texts))
+        self.assertIn(f"hold a host of at most {longest}",
+                      pack_dist.host_fault("h" * (longest + 1), texts))
+
+
 class ReleaseDateTest(unittest.TestCase):
     def test_takes_the_version_heading(self):
         text = "## [Unreleased]\n## [1.1.0] - 2027-03-04\n## [1.0.0] - 2026-12-19\n"
