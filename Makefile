@@ -33,9 +33,9 @@ build_jobs = $$(case " $$MAKEFLAGS " in *--jobserver*) ;; *) echo -j $(JOBS);; e
 
 .PHONY: all deps deps-demo lint-tools native sanitize analyze win32 wine-tests \
   windows-tests lint test demo clean configure-native configure-sanitize \
-  configure-win32 configure-wine-tests test-steps test-lint test-native test-sanitize \
-  test-analyze test-ship test-wine test-windows-runner test-tools wine-prefix \
-  wine-reset
+  configure-win32 configure-wine-tests test-steps test-format test-lint \
+  test-native test-sanitize test-analyze test-ship test-wine \
+  test-windows-runner test-tools wine-prefix wine-reset
 
 all: native sanitize win32 wine-tests windows-tests
 
@@ -129,8 +129,13 @@ test:
 	@status=0; $(MAKE) --no-print-directory -k -j $(JOBS) -Orecurse test-steps || \
 	  status=$$?; tools/test-step --summary $(STEPS_DIR); exit $$status
 
-test-steps: all test-lint test-native test-sanitize test-analyze test-ship \
-  test-wine test-windows-runner test-tools
+test-steps: all test-format test-lint test-native test-sanitize test-analyze \
+  test-ship test-wine test-windows-runner test-tools
+
+# Every C++ file laid out as .clang-format says.
+test-format: deps
+	@echo "== the layout of the C++ files"
+	@$(step) "layout of the C++ files" tools/check-format
 
 test-lint: lint-tools
 	@echo "== lint of the CI workflows and the shell scripts"
