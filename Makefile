@@ -21,9 +21,10 @@ MAKEFLAGS += --no-print-directory
 build_path := $(if $(filter /%,$(BUILD_DIR)),$(BUILD_DIR),$(CURDIR)/$(BUILD_DIR))
 quote = '$(subst ','\'',$(1))'
 BUILD_ABS := $(call quote,$(build_path))
-# A configure run again on an existing cache is handed the toolchain again,
-# which CMake then reports as unused.
-configure = cmake --no-warn-unused-cli --log-level=WARNING
+configure = cmake --log-level=WARNING
+# The toolchain of a build, for its first configure only: CMake reads it
+# then, and reports it as unused when handed it again.
+toolchain = $(if $(wildcard $(1)/CMakeCache.txt),,-DCMAKE_TOOLCHAIN_FILE=$(2))
 
 STEPS_DIR := $(BUILD_DIR)/test-steps
 # Runs a step and keeps its time for the summary of make test.
@@ -79,7 +80,7 @@ analyze: configure-sanitize configure-win32 configure-wine-tests
 configure-win32: deps-demo
 	@$(step) "configure win32" \
 	  $(configure) -S . -B $(WIN32_DIR) \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+	  $(call toolchain,$(WIN32_DIR),cmake/mingw-i686.cmake) \
 	  -DLAUNCHER_DIST_DIR=$(call quote,$(build_path)/dist) $(CMAKE_ARGS)
 
 win32: configure-win32
@@ -90,7 +91,7 @@ win32: configure-win32
 configure-wine-tests: deps
 	@$(step) "configure wine-tests" \
 	  $(configure) -S . -B $(WINE_TESTS_DIR) \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686-posix.cmake \
+	  $(call toolchain,$(WINE_TESTS_DIR),cmake/mingw-i686-posix.cmake) \
 	  -DLAUNCHER_PRODUCT_DIR=$(call quote,$(build_path)/win32) \
 	  $(CMAKE_ARGS)
 
