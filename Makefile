@@ -38,7 +38,9 @@ build_jobs = $$(case " $$MAKEFLAGS " in *--jobserver*) ;; *) echo -j $(JOBS);; e
   test-native test-sanitize test-analyze test-ship test-wine \
   test-windows-runner test-tools wine-prefix wine-reset
 
-all: native sanitize win32 wine-tests windows-tests
+# Wine's prefix template too, made beside the builds: the tests under Wine
+# start from it.
+all: native sanitize win32 wine-tests windows-tests wine-prefix
 
 # The packages: what the demo needs (the cross-compiler, Wine, Xvfb,
 # ImageMagick, the locales), which also builds start.exe; then the rest, for
@@ -268,6 +270,12 @@ dist: configure-win32
 	  SIGN_TIMESTAMP_URL="$(SIGN_TIMESTAMP_URL)" \
 	  cmake --build $(WIN32_DIR) --target dist $(build_jobs)
 	@cat $(WIN32_DIR)/dist-note.txt
+
+# make, then make test, timed in a fresh clone of the current commit, and
+# the test cases counted (bench/make-test-time).
+.PHONY: bench-make-test
+bench-make-test:
+	@bench/make-test-time
 
 # start.exe against a minimal launcher under Wine; BENCH_RUNS=30 by default.
 BENCH_RUNS ?= 30
