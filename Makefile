@@ -32,15 +32,19 @@ step = tools/test-step $(STEPS_DIR)
 # A build started by make -j shares its job slots; alone it takes JOBS.
 build_jobs = $$(case " $$MAKEFLAGS " in *--jobserver*) ;; *) echo -j $(JOBS);; esac)
 
-.PHONY: all deps deps-demo lint-tools native sanitize analyze win32 wine-tests \
-  windows-tests lint test demo clean configure-native configure-sanitize \
+.PHONY: all build-all deps deps-demo lint-tools native sanitize analyze win32 \
+  wine-tests windows-tests lint test demo clean configure-native configure-sanitize \
   configure-win32 configure-wine-tests test-steps test-format test-lint \
   test-native test-sanitize test-analyze test-ship test-wine \
   test-windows-runner test-tools wine-prefix wine-reset
 
-# Wine's prefix template too, made beside the builds: the tests under Wine
-# start from it.
-all: native sanitize win32 wine-tests windows-tests wine-prefix
+# Every build side by side, sharing JOBS job slots (each one's output shown
+# whole when it ends), and Wine's prefix template beside them, which the
+# tests under Wine start from.
+all:
+	+@$(MAKE) $(build_jobs) -Orecurse build-all
+
+build-all: native sanitize win32 wine-tests windows-tests wine-prefix
 
 # The packages: what the demo needs (the cross-compiler, Wine, Xvfb,
 # ImageMagick, the locales), which also builds start.exe; then the rest, for
@@ -132,7 +136,7 @@ test:
 	@status=0; $(MAKE) --no-print-directory -k -j $(JOBS) -Orecurse test-steps || \
 	  status=$$?; tools/test-step --summary $(STEPS_DIR); exit $$status
 
-test-steps: all test-format test-lint test-native test-sanitize test-analyze \
+test-steps: build-all test-format test-lint test-native test-sanitize test-analyze \
   test-ship test-wine test-windows-runner test-tools
 
 # Every C++ file laid out as .clang-format says.
@@ -270,6 +274,13 @@ dist: configure-win32
 	  SIGN_TIMESTAMP_URL="$(SIGN_TIMESTAMP_URL)" \
 	  cmake --build $(WIN32_DIR) --target dist $(build_jobs)
 	@cat $(WIN32_DIR)/dist-note.txt
+
+# Not part of make test, for it is a whole one: make test in a fresh clone
+# of the current commit in a folder whose name holds blanks, a quote, & and
+# parentheses, and nothing made beside the clone.
+.PHONY: test-any-folder
+test-any-folder:
+	@tests/ship/check-any-folder
 
 # make, then make test, timed in a fresh clone of the current commit, and
 # the test cases counted (bench/make-test-time).
