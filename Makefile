@@ -18,7 +18,10 @@ CLANGXX ?= clang++-14
 MAKEFLAGS += --no-print-directory
 # The build folder as an absolute path, quoted for the shell: the clone may
 # lie in a folder whose name holds blanks, quotes, & or parentheses.
-build_path := $(if $(filter /%,$(BUILD_DIR)),$(BUILD_DIR),$(CURDIR)/$(BUILD_DIR))
+build_path := $(CURDIR)/$(BUILD_DIR)
+ifneq ($(filter /%,$(BUILD_DIR)),)
+build_path := $(BUILD_DIR)
+endif
 quote = '$(subst ','\'',$(1))'
 BUILD_ABS := $(call quote,$(build_path))
 configure = cmake --log-level=WARNING
@@ -33,8 +36,9 @@ step = tools/test-step $(STEPS_DIR)
 build_jobs = $$(case " $$MAKEFLAGS " in *--jobserver*) ;; *) echo -j $(JOBS);; esac)
 
 .PHONY: all build-all deps deps-demo lint-tools native sanitize analyze win32 \
-  wine-tests windows-tests lint test demo clean configure-native configure-sanitize \
-  configure-win32 configure-wine-tests test-steps test-format test-lint \
+  wine-tests windows-tests lint test demo clean configure-native \
+  configure-sanitize configure-win32 configure-wine-tests test-steps \
+  test-format test-lint \
   test-native test-sanitize test-analyze test-ship test-wine \
   test-windows-runner test-tools wine-prefix wine-reset
 
@@ -136,8 +140,8 @@ test:
 	@status=0; $(MAKE) --no-print-directory -k -j $(JOBS) -Orecurse test-steps || \
 	  status=$$?; tools/test-step --summary $(STEPS_DIR); exit $$status
 
-test-steps: build-all test-format test-lint test-native test-sanitize test-analyze \
-  test-ship test-wine test-windows-runner test-tools
+test-steps: build-all test-format test-lint test-native test-sanitize \
+  test-analyze test-ship test-wine test-windows-runner test-tools
 
 # Every C++ file laid out as .clang-format says.
 test-format: deps
