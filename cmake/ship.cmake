@@ -23,16 +23,26 @@ string(APPEND CMAKE_CXX_FLAGS_MINSIZEREL " -ffunction-sections -fdata-sections")
 string(APPEND CMAKE_CXX_FLAGS " -malign-data=abi")
 
 # No build folder or source folder in the objects, no link time in the
-# image, archives without dates or owners.
-string(APPEND CMAKE_CXX_FLAGS
-  " -ffile-prefix-map=${PROJECT_SOURCE_DIR}/="
-  " -ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
+# image, archives without dates or owners. The flags go to a shell as they
+# stand, so each folder is quoted: it may hold blanks, quotes, & or (.
+function(ship_prefix_map_flag out folder)
+  string(REPLACE "'" "'\\''" folder "${folder}")
+  set(${out} "'-ffile-prefix-map=${folder}/='" PARENT_SCOPE)
+endfunction()
+ship_prefix_map_flag(source_map "${PROJECT_SOURCE_DIR}")
+ship_prefix_map_flag(binary_map "${PROJECT_BINARY_DIR}")
+string(APPEND CMAKE_CXX_FLAGS " ${source_map} ${binary_map}")
 set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcD <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qD <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_FINISH "<CMAKE_RANLIB> -D <TARGET>")
 
 # Resources: the manifest and the version, from the project's version.
 enable_language(RC)
+# The resource script includes only <winver.h>, so windres is handed no
+# include folders: it passes them to its preprocessor through a shell
+# unquoted, which a folder holding blanks or & would break.
+set(CMAKE_RC_COMPILE_OBJECT
+    "<CMAKE_RC_COMPILER> -O coff <DEFINES> <FLAGS> <SOURCE> <OBJECT>")
 set(LAUNCHER_COMPANY_NAME "Course author" CACHE STRING
     "CompanyName in start.exe's version resource")
 set(LAUNCHER_COPYRIGHT "Copyright (C) the course author" CACHE STRING

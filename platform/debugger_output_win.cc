@@ -5,7 +5,7 @@
 #include "platform/debugger_line.h"
 
 void WriteDebuggerLine(const char* programName, const char* message,
-                  const char* reason) {
+                       const char* reason) {
   // In ANSI, as the messages come: a debugger of any age reads it so.
   const auto isLeadByte = [](char c) {
     return IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE;

@@ -28,7 +28,8 @@ RegistryValueRead RegistryKey::ReadDefaultValue() const {
   RegistryValueRead read;
   DWORD type = 0;
   DWORD size = 0;
-  read.SizeQueryCode = RegQueryValueExA(key, "", nullptr, &type, nullptr, &size);
+  read.SizeQueryCode =
+      RegQueryValueExA(key, "", nullptr, &type, nullptr, &size);
   read.Type = type;
   read.Size = size;
   if (read.SizeQueryCode != ERROR_SUCCESS || size == 0) return read;

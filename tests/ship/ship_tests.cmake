@@ -21,7 +21,8 @@ endforeach()
 add_test(NAME lean_build
   COMMAND ${SHIP_PYTHON} ${ship_tests}/check-lean-build
           $<TARGET_FILE:start> $<TARGET_FILE_DIR:start>/start.map ${lean_maps})
-# The check itself, on copies of start.exe at its limit and a byte over.
+# The check itself, on copies of start.exe at its limit and a byte over,
+# and on doctored images and maps, each with one fault it exists to find.
 add_test(NAME lean_build_limit
   COMMAND ${SHIP_PYTHON} ${ship_tests}/check_lean_build_test.py
           $<TARGET_FILE:start> $<TARGET_FILE_DIR:start>/start.map)

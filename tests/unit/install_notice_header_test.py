@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Tests of the notice's header maker: every letter of code page 1251
-round-trips through the literals it writes, and a letter the code page
-lacks is named."""
+round-trips through the literals it writes, a letter the code page lacks
+is named, and a CR or a NUL is refused."""
 import os
 import re
 import sys
@@ -56,9 +56,14 @@ class InstallNoticeHeaderTest(unittest.TestCase):
                                     "line 2: «ä» \\(U\\+00E4\\) is not in"):
             maker.header("Сначала\nnicht ä\n")
 
-    def test_a_cr_is_refused(self):
-        with self.assertRaisesRegex(maker.NoticeError, "CR"):
-            maker.header("one\r\ntwo\n")
+    def test_a_cr_or_a_nul_is_refused(self):
+        # A CR would end a line the dialog shows; a NUL would end the text.
+        for name, text in [("CR", "one\r\ntwo\n"), ("NUL", "one\0two\n"),
+                           ("NUL last", "one\ntwo\n\0")]:
+            with self.subTest(name):
+                with self.assertRaisesRegex(maker.NoticeError,
+                                            "holds a CR or a NUL"):
+                    maker.header(text)
 
 
 if __name__ == "__main__":
