@@ -28,6 +28,11 @@ NarrowText UnusableCommandMessage(const NarrowText& registeredCommand);
 // The reason the error box's line gives for a value that holds no text:
 // its type, by name where the registry names it, and the types taken.
 NarrowText WrongTypeReason(std::uint32_t type);
+// The launcher's folder has no exact spelling in the ANSI code page
+// codePage and no short form that has one: folder is its strict spelling,
+// which the project path then carries.
+NarrowText NoExactFolderMessage(const NarrowText& folder,
+                                unsigned long codePage);
 NarrowText LineTooLongMessage(std::size_t length, std::size_t limit);
 NarrowText UncountableLineMessage();
 NarrowText FailedStartMessage(const NarrowText& reason,

@@ -116,9 +116,13 @@ int RunLauncher() {
       WriteDebuggerLine(programName, NoProgramMessage(lookup));
     return ExitCodeNotStarted;
   }
-  const NarrowText commandLine = ComposeCommandLine(
-      lookup.Command,
-      AnsiLauncherFolder(programPath, SpellInAnsi, ShortPathOf));
+  const AnsiSpelling folder =
+      AnsiLauncherFolder(programPath, SpellInAnsi, ShortPathOf);
+  // Started all the same: the environment then reports the project missing.
+  if (!folder.Exact)
+    WriteDebuggerLine(programName, NoExactFolderMessage(folder.Text, GetACP()));
+  const NarrowText commandLine =
+      ComposeCommandLine(lookup.Command, folder.Text);
   // A line whose length cannot be counted may be any length.
   const int length = CommandLineLength(commandLine);
   if (length <= 0) {
