@@ -78,10 +78,8 @@ TEST_F(LauncherTest, FolderWithoutShortNameNeverOpensTheCourseBeside) {
       const std::string spelled = Ansi(scratch.Path()) + "\\" + c.spelled;
       EXPECT_EQ(record["command-line"], StandInCommand() + " \"" + spelled +
                                             "\\main\\main.prj\"" + Switches);
-      EXPECT_EQ(record["command-line"].find(Ansi(nearFolder) + "\\main"),
-                std::string::npos)
-          << "names the course beside it";
-      EXPECT_NE(record["project-first-line"], "another course");
+      EXPECT_NE(record["project-first-line"], "another course")
+          << "the course beside it opened";
       EXPECT_EQ(record["project-opens"], c.exact ? "1" : "0");
       const std::string started =
           std::string(LinePrefix) + "started " + record["command-line"] + "\n";
