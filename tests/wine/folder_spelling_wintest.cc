@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "launcher/launch_command.h"
@@ -87,11 +88,21 @@ const ShortPathAnswer ShortPathAnswers[] = {
 
 class FolderSpellingTest : public testing::TestWithParam<ShortPathAnswer> {};
 
+// Whether the table has cases for this ANSI code page; Windows runs the
+// tests in the machine's own only.
+template <typename Case, std::size_t Count>
+bool HasCasesHere(const Case (&cases)[Count]) {
+  for (const Case& c : cases)
+    if (c.codePage == GetACP()) return true;
+  return false;
+}
+
 TEST_P(FolderSpellingTest, NeverANearSpelling) {
-  int cases = 0;
+  if (!HasCasesHere(SpellingCases))
+    GTEST_SKIP() << "no case for the ANSI code page " << GetACP()
+                 << "; the table has 1251, 1252, 932 and 65001";
   for (const SpellingCase& c : SpellingCases) {
     if (c.codePage != GetACP()) continue;
-    ++cases;
     SCOPED_TRACE(c.name);
     const WideText folder = ToGrowing(c.folder);
     if (!c.exact) {
@@ -114,7 +125,6 @@ TEST_P(FolderSpellingTest, NeverANearSpelling) {
     EXPECT_EQ(spelled.Exact, c.exact);
     EXPECT_EQ(asked, c.exact ? 0 : 1);
   }
-  EXPECT_GT(cases, 0) << "no case for the ANSI code page " << GetACP();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FolderSpellingTest,
