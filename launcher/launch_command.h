@@ -17,7 +17,7 @@ WideText LauncherFolder(const WideText& launcherPath);
 // Exact: its own Strict spelling, which names no folder, where a near
 // letter could name another one beside it. spellInAnsi(text) gives text's
 // AnsiSpelling; shortPathOf(folder) the short form of an existing folder,
-// "" when it has none.
+// the folder itself where the volume makes none, "" when there is none.
 template <typename SpellInAnsi, typename ShortPathOf>
 AnsiSpelling AnsiLauncherFolder(const WideText& launcherPath,
                                 SpellInAnsi spellInAnsi,
