@@ -111,11 +111,11 @@ NarrowText UnusableCommandMessage(const NarrowText& registeredCommand) {
 
 NarrowText NoExactFolderMessage(const NarrowText& folder,
                                 unsigned long codePage) {
+  constexpr char Outcome[] =
+      " and no short name; the project path given names no folder";
   return Joined({"the folder ", folder.c_str(),
                  " has no exact spelling in code page ",
-                 Decimal(codePage).c_str(),
-                 " and no short name; the project path given names no "
-                 "folder"});
+                 Decimal(codePage).c_str(), Outcome});
 }
 
 NarrowText LineTooLongMessage(std::size_t length, std::size_t limit) {

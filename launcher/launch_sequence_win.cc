@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <utility>
 
 #include "launcher/debugger_messages.h"
 #include "launcher/exit_codes.h"
@@ -65,6 +66,21 @@ void WriteDebuggerLine(const NarrowText& programName,
   ::WriteDebuggerLine(programName.c_str(), message.c_str());
 }
 
+// The folder of programPath as the command line carries it; when no
+// spelling names that folder, a debugger is told so as programName. The
+// environment is started all the same, and reports the project missing.
+// Kept out of RunLauncher, which the compiler then still folds into the
+// entry, where tests/ship/check-error-address looks for the error box's
+// call.
+[[gnu::noinline]] NarrowText LauncherFolderInAnsi(
+    const WideText& programPath, const NarrowText& programName) {
+  AnsiSpelling folder =
+      AnsiLauncherFolder(programPath, SpellInAnsi, ShortPathOf);
+  if (!folder.Exact)
+    WriteDebuggerLine(programName, NoExactFolderMessage(folder.Text, GetACP()));
+  return std::move(folder.Text);
+}
+
 // Starts commandLine, which RunLauncher has checked fits process creation,
 // and, when it started, tells a debugger as programName, waits for that
 // process to end and closes its handles. Returns 0 when it started,
@@ -116,13 +132,8 @@ int RunLauncher() {
       WriteDebuggerLine(programName, NoProgramMessage(lookup));
     return ExitCodeNotStarted;
   }
-  const AnsiSpelling folder =
-      AnsiLauncherFolder(programPath, SpellInAnsi, ShortPathOf);
-  // Started all the same: the environment then reports the project missing.
-  if (!folder.Exact)
-    WriteDebuggerLine(programName, NoExactFolderMessage(folder.Text, GetACP()));
-  const NarrowText commandLine =
-      ComposeCommandLine(lookup.Command, folder.Text);
+  const NarrowText commandLine = ComposeCommandLine(
+      lookup.Command, LauncherFolderInAnsi(programPath, programName));
   // A line whose length cannot be counted may be any length.
   const int length = CommandLineLength(commandLine);
   if (length <= 0) {

@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -92,9 +93,8 @@ class FolderSpellingTest : public testing::TestWithParam<ShortPathAnswer> {};
 // tests in the machine's own only.
 template <typename Case, std::size_t Count>
 bool HasCasesHere(const Case (&cases)[Count]) {
-  for (const Case& c : cases)
-    if (c.codePage == GetACP()) return true;
-  return false;
+  return std::any_of(cases, cases + Count,
+                     [](const Case& c) { return c.codePage == GetACP(); });
 }
 
 TEST_P(FolderSpellingTest, NeverANearSpelling) {
