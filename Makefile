@@ -115,6 +115,7 @@ wine-tests: configure-wine-tests
 windows-tests: win32 wine-tests
 	@rm -rf $(WINDOWS_TESTS_DIR) && mkdir -p $(WINDOWS_TESTS_DIR)
 	@cp $(addprefix $(WIN32_DIR)/,start.exe start_fallback_search.exe \
+	  start_short_path_unchanged.exe start_short_path_failing.exe \
 	  stand_in_environment.exe stand_in_environment_console.exe \
 	  error_report_probe.exe error_report_probe_without_stack_guarantee.exe \
 	  planted_library.dll \

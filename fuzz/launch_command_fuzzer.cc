@@ -1,9 +1,9 @@
 // Any UTF-16 launcher path and any short form: the folder is the path up to
 // its last backslash, and its ANSI spelling is its own when exact, else the
-// short form's when that is exact, else its own. Any registered command and
-// any folder: the line is the command, the quoted project in the folder and
-// the switches, byte for byte; a command names no program exactly when it
-// holds nothing but blanks and tabs.
+// short form's when that is exact, else its own strict one. Any registered
+// command and any folder: the line is the command, the quoted project in the
+// folder and the switches, byte for byte; a command names no program exactly
+// when it holds nothing but blanks and tabs.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -23,14 +23,16 @@ bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
 }
 
-// ASCII is spelled exactly, anything else as '?'.
+// ASCII is spelled exactly; anything else as a near '~', strictly as '?'.
 AnsiSpelling SpellAsAscii(const WideText& text) {
-  AnsiSpelling spelling{NarrowText(), true};
+  AnsiSpelling spelling{NarrowText(), true, NarrowText()};
   for (const wchar_t letter : text) {
     const bool ascii = letter >= 0 && letter < 0x80;
-    spelling.Text += ascii ? static_cast<char>(letter) : '?';
+    spelling.Text += ascii ? static_cast<char>(letter) : '~';
+    spelling.Strict += ascii ? static_cast<char>(letter) : '?';
     spelling.Exact = spelling.Exact && ascii;
   }
+  if (spelling.Exact) spelling.Strict = NarrowText();
   return spelling;
 }
 
@@ -60,16 +62,20 @@ void CheckAnsiFolder(FuzzedDataProvider& input) {
     return shortForm;
   };
 
-  const NarrowText spelled =
+  const AnsiSpelling spelled =
       AnsiLauncherFolder(ToGrowing(path), SpellAsAscii, shortPathOf);
 
   const AnsiSpelling own = SpellAsAscii(ToGrowing(folder));
   const AnsiSpelling viaShort = SpellAsAscii(shortForm);
   Check(shortFormsAsked == (own.Exact ? 0 : 1));
-  if (own.Exact || shortForm.empty() || !viaShort.Exact)
-    Check(spelled == own.Text);
-  else
-    Check(spelled == viaShort.Text);
+  if (own.Exact) {
+    Check(spelled.Exact && spelled.Text == own.Text);
+  } else if (!shortForm.empty() && viaShort.Exact) {
+    Check(spelled.Exact && spelled.Text == viaShort.Text);
+  } else {
+    // Never a near spelling.
+    Check(!spelled.Exact && spelled.Text == own.Strict);
+  }
 }
 
 }  // namespace

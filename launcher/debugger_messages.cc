@@ -110,6 +110,15 @@ NarrowText UnusableCommandMessage(const NarrowText& registeredCommand) {
                  registeredCommand.c_str(), "\"); nothing was started"});
 }
 
+NarrowText NoExactFolderMessage(const NarrowText& folder,
+                                unsigned long codePage) {
+  constexpr char Outcome[] =
+      " and no short name; the project path names no folder";
+  return Joined({"the folder ", folder.c_str(),
+                 " has no exact spelling in code page ",
+                 Decimal(codePage).c_str(), Outcome});
+}
+
 NarrowText LineTooLongMessage(std::size_t length, std::size_t limit) {
   return Joined({"the command line is ", Decimal(length).c_str(),
                  " characters long, process creation takes fewer than ",

@@ -30,6 +30,11 @@ NarrowText UnusableCommandMessage(const NarrowText& registeredCommand);
 // Returns the reason the error box's line gives for a value that holds no
 // text: its type, by name where the registry names it, and the types taken.
 NarrowText WrongTypeReason(std::uint32_t type);
+// Returns the message for a launcher folder that has no exact spelling in
+// the ANSI code page codePage and no short form that has one; folder is its
+// strict spelling, which the project path then carries.
+NarrowText NoExactFolderMessage(const NarrowText& folder,
+                                unsigned long codePage);
 // Returns the message for a command line of length characters, not fewer
 // than limit.
 NarrowText LineTooLongMessage(std::size_t length, std::size_t limit);

@@ -12,25 +12,28 @@
 WideText LauncherFolder(const WideText& launcherPath);
 
 // The launcher's folder as the ANSI command line must carry it to name that
-// very folder: its own spelling when the code page spells it exactly, else
-// its short form when that is spelled exactly, else its own inexact one.
-// spellInAnsi(text) gives text's AnsiSpelling; shortPathOf(folder) the short
-// form of an existing folder, or "" when it has none.
+// very folder, Exact: its own spelling when the code page spells it
+// exactly, else its short form when that is spelled exactly. Otherwise not
+// Exact: its own Strict spelling, which names no folder, where a near
+// letter could name another one beside it. spellInAnsi(text) gives text's
+// AnsiSpelling; shortPathOf(folder) the short form of an existing folder,
+// the folder itself where the volume makes none, "" when there is none.
 template <typename SpellInAnsi, typename ShortPathOf>
-NarrowText AnsiLauncherFolder(const WideText& launcherPath,
-                              SpellInAnsi spellInAnsi,
-                              ShortPathOf shortPathOf) {
+AnsiSpelling AnsiLauncherFolder(const WideText& launcherPath,
+                                SpellInAnsi spellInAnsi,
+                                ShortPathOf shortPathOf) {
   const WideText folder = LauncherFolder(launcherPath);
-  AnsiSpelling own = spellInAnsi(folder);
-  if (own.Exact) return std::move(own.Text);
-  // A near letter would name another folder, a default character none.
+  AnsiSpelling spelled = spellInAnsi(folder);
+  if (spelled.Exact) return spelled;
+  // A volume without short names (exFAT, ReFS, NTFS with 8.3 names off)
+  // gives the folder back unchanged (GetShortPathNameW's documentation),
+  // which is no more exact than before.
   const auto& shortFolder = shortPathOf(folder);
-  if (!shortFolder.empty()) {
-    AnsiSpelling spelledShort = spellInAnsi(shortFolder);
-    if (spelledShort.Exact) return std::move(spelledShort.Text);
-  }
-  // No spelling names it; the environment will report the missing project.
-  return std::move(own.Text);
+  AnsiSpelling spelledShort = spellInAnsi(shortFolder);
+  spelled.Exact = !shortFolder.empty() && spelledShort.Exact;
+  // Else the environment will report the project missing.
+  spelled.Text = std::move(spelled.Exact ? spelledShort.Text : spelled.Strict);
+  return spelled;
 }
 
 // True when the registered command names nothing to run (empty or blanks),

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <utility>
 
 #include "launcher/debugger_messages.h"
 #include "launcher/exit_codes.h"
@@ -55,6 +56,18 @@ void TellDebugger(const NarrowText& programName, const NarrowText& message) {
   WriteDebuggerLine(programName.c_str(), message.c_str());
 }
 
+// The folder of programPath as the command line carries it; when no
+// spelling names that folder, a debugger is told so as programName. The
+// environment is started all the same, and reports the project missing.
+NarrowText LauncherFolderInAnsi(
+    const WideText& programPath, const NarrowText& programName) {
+  AnsiSpelling folder =
+      AnsiLauncherFolder(programPath, SpellInAnsi, ShortPathOf);
+  if (!folder.Exact)
+    TellDebugger(programName, NoExactFolderMessage(folder.Text, GetACP()));
+  return std::move(folder.Text);
+}
+
 // Starts commandLine, which RunLauncher has checked fits process creation,
 // and, when it started, tells a debugger as programName, waits for that
 // process to end and closes its handles. Returns 0 when it started,
@@ -80,8 +93,10 @@ unsigned long RunAndWait(const NarrowText& commandLine,
 }
 
 // Runs the program entry's sequence and returns the process's exit code,
-// unless the error box ends the process first. Reads no arguments.
-int RunLauncher() {
+// unless the error box ends the process first. Reads no arguments. Always
+// folded into the entry, its one caller, so that the error box's call lies
+// there, where tests/ship/check-error-address looks for it.
+[[gnu::always_inline]] inline int RunLauncher() {
   // Read once: the folder, the notice's caption and the debugger lines all
   // come from it.
   const WideText programPath = OwnProgramPath();
@@ -118,8 +133,7 @@ int RunLauncher() {
     return ExitCodeNotStarted;
   }
   const NarrowText commandLine = ComposeCommandLine(
-      lookup.Command,
-      AnsiLauncherFolder(programPath, SpellInAnsi, ShortPathOf));
+      lookup.Command, LauncherFolderInAnsi(programPath, programName));
   // A line whose length cannot be counted may be any length.
   const int length = CommandLineLength(commandLine);
   if (length <= 0) {

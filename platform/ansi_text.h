@@ -9,4 +9,8 @@
 struct AnsiSpelling {
   NarrowText Text;
   bool Exact = false;
+  // Only when not Exact: the same with the code page's default character
+  // ('?', which no file name holds) for each character it lacks, never a
+  // near one ('e' for an e acute, '/' for a full-width solidus).
+  NarrowText Strict;
 };

@@ -6,9 +6,6 @@
 
 namespace {
 
-// Rejects unpaired surrogates; Vista and later take it for UTF-8 only.
-constexpr DWORD InvalidCharactersFail = 0x80;  // WC_ERR_INVALID_CHARS
-
 NarrowText Narrow(const WideText& text, UINT codePage, DWORD flags,
                   BOOL* usedDefault) {
   const int size = static_cast<int>(text.size());
@@ -21,24 +18,38 @@ NarrowText Narrow(const WideText& text, UINT codePage, DWORD flags,
   return narrow;
 }
 
+// Puts '?' in text for each unpaired surrogate, the one unit UTF-8 cannot
+// spell: the default character of the other code pages. Returns whether
+// there was none.
+bool MarkUnpairedSurrogates(WideText& text) {
+  bool none = true;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if ((text[at] & 0xF800) != 0xD800) continue;
+    const bool paired = text[at] < 0xDC00 && at + 1 < text.size() &&
+                        (text[at + 1] & 0xFC00) == 0xDC00;
+    if (paired) {
+      ++at;
+      continue;
+    }
+    text[at] = L'?';
+    none = false;
+  }
+  return none;
+}
+
 }  // namespace
 
 AnsiSpelling SpellInAnsi(const WideText& text) {
-  if (GetACP() == CP_UTF8) {
-    // UTF-8 spells every character but an unpaired surrogate, and takes
-    // neither the best-fit flag nor a default character.
-    const bool exact =
-        text.empty() ||
-        WideCharToMultiByte(CP_UTF8, InvalidCharactersFail, text.data(),
-                            static_cast<int>(text.size()), nullptr, 0, nullptr,
-                            nullptr) > 0;
-    return {Narrow(text, CP_UTF8, 0, nullptr), exact};
-  }
-  BOOL usedDefault = FALSE;
-  NarrowText strict = Narrow(text, CP_ACP, WC_NO_BEST_FIT_CHARS, &usedDefault);
-  if (!usedDefault) return {std::move(strict), true};
+  // UTF-8 spells every character but an unpaired surrogate, and takes
+  // neither the best-fit flag nor a default character.
+  const bool utf8 = GetACP() == CP_UTF8;
+  WideText marked = text;
+  BOOL usedDefault = utf8 && !MarkUnpairedSurrogates(marked);
+  NarrowText strict = Narrow(marked, CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS,
+                             utf8 ? nullptr : &usedDefault);
+  if (!usedDefault) return {std::move(strict), true, {}};
   // Not exact: as the ANSI interfaces give it, with best fit.
-  return {Narrow(text, CP_ACP, 0, nullptr), false};
+  return {Narrow(text, CP_ACP, 0, nullptr), false, std::move(strict)};
 }
 
 WideText Widen(const char* text, unsigned codePage) {

@@ -48,31 +48,51 @@ void AppendDebuggerLine(Text& line, const char* programName,
 // units, up to three bytes a unit in a UTF-8 code page.
 inline constexpr std::size_t DebuggerPieceBytes = 1024;
 
+// The UTF-8 code page (CP_UTF8), which Windows 10 and later can make the
+// ANSI code page.
+inline constexpr unsigned Utf8CodePage = 65001;
+
+// The bytes of the character that first begins in the ANSI code page
+// codePage, leadByte being IsDBCSLeadByte's answer for it. UTF-8 has no lead
+// bytes (GetCPInfo gives MaxCharSize 4 and none; Microsoft's "CPINFO
+// structure" and "Use UTF-8 code pages in Windows apps" pages), so there a
+// sequence's first byte tells its length (a continuation byte out of place
+// counts as one, a byte UTF-8 never holds as four); elsewhere a lead byte
+// begins two.
+inline std::size_t CharacterBytes(unsigned codePage, char first,
+                                  bool leadByte) {
+  const auto lead = static_cast<unsigned char>(first);
+  if (codePage == Utf8CodePage)
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return leadByte ? 2 : 1;
+}
+
 // A line taken byte by byte and handed to write(const char*) in pieces of
-// at most PieceBytes bytes, never splitting a double-byte character: a
-// longer line is split, not cut, so that a viewer that joins the pieces up
-// to the line feed sees it whole. Allocates nothing. isLeadByte(c) tells
-// the first byte of a double-byte character in the line's code page.
-template <std::size_t PieceBytes, typename IsLeadByte, typename Write>
+// at most PieceBytes bytes, never splitting a character: a longer line is
+// split, not cut, so that a viewer that joins the pieces up to the line
+// feed sees it whole. Allocates nothing. characterBytes(c) tells the bytes
+// of the character that c begins (CharacterBytes).
+template <std::size_t PieceBytes, typename CharacterBytesOf, typename Write>
 class DebuggerLinePieces {
  public:
-  static_assert(PieceBytes >= 2, "room for a double-byte character");
+  static_assert(PieceBytes >= 4, "room for a character of four bytes");
 
-  DebuggerLinePieces(IsLeadByte isLeadByte, Write write)
-      : isLeadByte_(isLeadByte), write_(write) {}
+  DebuggerLinePieces(CharacterBytesOf characterBytes, Write write)
+      : characterBytes_(characterBytes), write_(write) {}
   DebuggerLinePieces(const DebuggerLinePieces&) = delete;
   DebuggerLinePieces& operator=(const DebuggerLinePieces&) = delete;
   ~DebuggerLinePieces() { Flush(); }
 
   void push_back(char c) {
-    const bool lead = !trailNext_ && isLeadByte_(c);
-    // A double-byte character goes into one piece whole.
-    if (lead && piece_.size() + 2 > PieceBytes) Flush();
-    if (!piece_.push_back(c)) {
-      Flush();
-      piece_.push_back(c);
+    if (bytesLeft_ > 0) {
+      --bytesLeft_;  // within a character, which has its room
+    } else {
+      const std::size_t bytes = characterBytes_(c);
+      // A character goes into one piece whole.
+      if (piece_.size() + bytes > PieceBytes) Flush();
+      bytesLeft_ = bytes - 1;
     }
-    trailNext_ = lead;
+    piece_.push_back(c);
   }
 
   // Hands over what is held; nothing when nothing is.
@@ -83,8 +103,8 @@ class DebuggerLinePieces {
   }
 
  private:
-  IsLeadByte isLeadByte_;
+  CharacterBytesOf characterBytes_;
   Write write_;
   FixedText<char, PieceBytes + 1> piece_;  // and its NUL
-  bool trailNext_ = false;
+  std::size_t bytesLeft_ = 0;              // of the character being taken
 };

@@ -7,11 +7,14 @@
 void WriteDebuggerLine(const char* programName, const char* message,
                        const char* reason) {
   // In ANSI, as the messages come: a debugger of any age reads it so.
-  const auto isLeadByte = [](char c) {
-    return IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE;
+  const UINT codePage = GetACP();
+  const auto characterBytes = [codePage](char c) {
+    return CharacterBytes(codePage, c,
+                          IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE);
   };
   const auto write = [](const char* piece) { OutputDebugStringA(piece); };
-  DebuggerLinePieces<DebuggerPieceBytes, decltype(isLeadByte), decltype(write)>
-      line(isLeadByte, write);
+  DebuggerLinePieces<DebuggerPieceBytes, decltype(characterBytes),
+                     decltype(write)>
+      line(characterBytes, write);
   AppendDebuggerLine(line, programName, message, reason);
 }

@@ -7,8 +7,10 @@
 // first: a library loads some of these from its DllMain, searching as
 // usual. Common controls are not among them: the manifest's assembly gives
 // those by full path from the side-by-side store.
+// XP's language pack (lpk, and usp10 that it imports) before them all: XP's
+// user32 and gdi32 load it by name as they start, and XP's KnownDLLs lack it.
 // ASCII, so that each name is half the bytes.
 inline constexpr const char* DialogLibraries[] = {
-    "version.dll", "win32u.dll",  "imm32.dll",   "gdi32.dll",
-    "user32.dll",  "msimg32.dll", "dwmapi.dll",  "uxtheme.dll",
-    "msctf.dll",   "rpcrt4.dll",  "combase.dll", "ole32.dll"};
+    "lpk.dll",   "usp10.dll",  "version.dll", "win32u.dll", "imm32.dll",
+    "gdi32.dll", "user32.dll", "msimg32.dll", "dwmapi.dll", "uxtheme.dll",
+    "msctf.dll", "rpcrt4.dll", "combase.dll", "ole32.dll"};

@@ -8,5 +8,7 @@
 WideText OwnProgramPath();
 
 // The short form of an existing folder or file, closing backslash kept;
-// "" when the system gives none.
+// the path itself where the volume makes no short names (exFAT, ReFS, NTFS
+// with 8.3 names off: GetShortPathNameW's documentation); "" when the call
+// fails.
 WideText ShortPathOf(const WideText& path);

@@ -108,6 +108,10 @@ const MessageCase MessageCases[] = {
      "the value is REG_QWORD, type 11; REG_SZ or REG_EXPAND_SZ is taken"},
     {"WrongTypeUnknown", WrongTypeReason(12),
      "the value is type 12; REG_SZ or REG_EXPAND_SZ is taken"},
+    // The folder as the project path carries it, the code page by number.
+    {"NoExactFolder", NoExactFolderMessage("C:\\Caf?\\", 1251),
+     "the folder C:\\Caf?\\ has no exact spelling in code page 1251 and no "
+     "short name; the project path names no folder"},
     {"Started", StartedMessage("env.exe \"C:\\c\\main\\main.prj\" /run"),
      "started env.exe \"C:\\c\\main\\main.prj\" /run"},
 };
@@ -125,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutcomeMessageTest,
 
 namespace {
 
-// A code page where 0x81 to 0x9F lead a double-byte character, as in 932.
+// A double-byte code page where 0x81 to 0x9F lead a character, as in 932.
+constexpr unsigned DoubleByteCodePage = 932;
 bool LeadsAPair(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte >= 0x81 && byte <= 0x9F;
@@ -133,34 +138,67 @@ bool LeadsAPair(char c) {
 
 struct PiecesCase {
   const char* name;
+  unsigned codePage;
   std::string message;
   std::vector<std::string> pieces;  // of at most 8 bytes each
 };
 
 const PiecesCase PiecesCases[] = {
-    {"ShortLineInOnePiece", "ab", {"p: ab\n"}},
-    {"ExactlyOnePiece", "abcd", {"p: abcd\n"}},
-    {"SplitNotCut", "abcdefghijklmn", {"p: abcde", "fghijklm", "n\n"}},
+    {"ShortLineInOnePiece", DoubleByteCodePage, "ab", {"p: ab\n"}},
+    {"ExactlyOnePiece", DoubleByteCodePage, "abcd", {"p: abcd\n"}},
+    {"SplitNotCut",
+     DoubleByteCodePage,
+     "abcdefghijklmn",
+     {"p: abcde", "fghijklm", "n\n"}},
     // A pair that would straddle the end of a piece starts the next.
-    {"PairKeptWhole", "abcd\x81xy", {"p: abcd", "\x81xy\n"}},
+    {"PairKeptWhole",
+     DoubleByteCodePage,
+     "abcd\x81xy",
+     {"p: abcd", "\x81xy\n"}},
     // A trail byte in the lead range is not taken for a lead.
-    {"TrailInLeadRange", "abc\x81\x81z", {"p: abc\x81\x81", "z\n"}},
+    {"TrailInLeadRange",
+     DoubleByteCodePage,
+     "abc\x81\x81z",
+     {"p: abc\x81\x81", "z\n"}},
+    // The UTF-8 code page, where IsDBCSLeadByte is false for every byte: a
+    // sequence of two, three or four bytes that would straddle the end of
+    // a piece starts the next; one that fits stays.
+    {"Utf8PairKeptWhole",
+     Utf8CodePage,
+     "abcd\xC3\xA9x",
+     {"p: abcd", "\xC3\xA9x\n"}},
+    {"Utf8PairFits", Utf8CodePage, "abc\xC3\xA9x", {"p: abc\xC3\xA9", "x\n"}},
+    {"Utf8ThreeKeptWhole",
+     Utf8CodePage,
+     "abc\xE6\x97\xA5z",
+     {"p: abc", "\xE6\x97\xA5z\n"}},
+    {"Utf8FourKeptWhole",
+     Utf8CodePage,
+     "abcd\xF0\x9F\x98\x80",
+     {"p: abcd", "\xF0\x9F\x98\x80\n"}},
+    // A double-byte code page's lead byte is a continuation byte in UTF-8.
+    {"Utf8HasNoLeadBytes", Utf8CodePage, "abcde\x81z", {"p: abcde", "\x81z\n"}},
 };
 
 void PrintTo(const PiecesCase& c, std::ostream* out) { *out << c.name; }
 
 class DebuggerLinePiecesTest : public testing::TestWithParam<PiecesCase> {};
 
-TEST_P(DebuggerLinePiecesTest, SplitsAtPieceSizeKeepingPairsWhole) {
+TEST_P(DebuggerLinePiecesTest, SplitsAtPieceSizeKeepingCharactersWhole) {
   std::vector<std::string> written;
   {
     const auto write = [&written](const char* piece) {
       written.emplace_back(piece);
     };
-    const auto isLeadByte = &LeadsAPair;
+    // As WriteDebuggerLine asks, with IsDBCSLeadByte's answers.
+    const unsigned codePage = GetParam().codePage;
+    const auto characterBytes = [codePage](char c) {
+      return CharacterBytes(codePage, c,
+                            codePage != Utf8CodePage && LeadsAPair(c));
+    };
     const std::string& message = GetParam().message;
-    DebuggerLinePieces<8, decltype(isLeadByte), decltype(write)> line(
-        isLeadByte, write);
+    DebuggerLinePieces<8, decltype(characterBytes), decltype(write)> line(
+        characterBytes, write);
     AppendDebuggerLine(line, "p", message.c_str());
   }
   EXPECT_EQ(written, GetParam().pieces);

@@ -10,23 +10,26 @@
 namespace {
 
 // A small code page: ASCII and four Cyrillic letters spelled exactly, 'é' and
-// the full-width solidus replaced by a near letter, anything else by '?'.
+// the full-width solidus replaced by a near letter, anything else by '?';
+// strictly, whatever it lacks by '?'.
 AnsiSpelling SpellInFakeCodePage(const WideText& text) {
-  AnsiSpelling spelling{NarrowText(), true};
+  AnsiSpelling spelling{NarrowText(), true, NarrowText()};
   for (const wchar_t letter : text) {
     const WideText cyrillic = L"\x041A\x0443\x0440\x0441";
     const std::size_t at = cyrillic.find(letter);
-    if (letter < 0x80) {
-      spelling.Text += static_cast<char>(letter);
-    } else if (at != WideText::npos) {
-      spelling.Text += "\xCA\xF3\xF0\xF1"[at];
-    } else {
-      spelling.Text += letter == L'\xE9'     ? 'e'
-                       : letter == L'\xFF0F' ? '/'
-                                             : '?';
-      spelling.Exact = false;
-    }
+    char exact = '\0';
+    if (letter < 0x80)
+      exact = static_cast<char>(letter);
+    else if (at != WideText::npos)
+      exact = "\xCA\xF3\xF0\xF1"[at];
+    spelling.Exact = spelling.Exact && exact != '\0';
+    spelling.Strict += exact != '\0' ? exact : '?';
+    spelling.Text += exact != '\0'         ? exact
+                     : letter == L'\xE9'   ? 'e'
+                     : letter == L'\xFF0F' ? '/'
+                                           : '?';
   }
+  if (spelling.Exact) spelling.Strict = NarrowText();
   return spelling;
 }
 
@@ -83,8 +86,9 @@ class LaunchCommandTest : public testing::TestWithParam<CommandCase> {};
 // As the launcher composes it: the folder of its own path, spelled in ANSI,
 // then the line in that folder.
 TEST_P(LaunchCommandTest, LineIsCommandQuotedProjectAndSwitches) {
-  const NarrowText folder = AnsiLauncherFolder(
-      GetParam().launcherPath, SpellInFakeCodePage, NoShortForm);
+  const NarrowText folder = AnsiLauncherFolder(GetParam().launcherPath,
+                                               SpellInFakeCodePage, NoShortForm)
+                                .Text;
   EXPECT_EQ(folder, GetParam().folder);
   EXPECT_EQ(ComposeCommandLine(GetParam().registeredCommand, folder),
             NarrowText(GetParam().commandLine) + Switches);
@@ -104,40 +108,59 @@ TEST(NamesNoProgramTest, OnlyBlankCommandsNameNoProgram) {
 
 TEST(LaunchCommandTest, LongPathsAreNotCut) {
   const WideText folder = L"D:\\" + WideText(400, L'a') + L"\\";
-  const NarrowText ansiFolder = AnsiLauncherFolder(
-      folder + L"start.exe", SpellInFakeCodePage, NoShortForm);
+  const NarrowText ansiFolder =
+      AnsiLauncherFolder(folder + L"start.exe", SpellInFakeCodePage,
+                         NoShortForm)
+          .Text;
   EXPECT_EQ(ComposeCommandLine("env.exe", ansiFolder),
             "env.exe \"D:\\" + NarrowText(400, 'a') + "\\main\\main.prj\"" +
                 Switches);
 }
 
+// The short form the volume gives for a folder that has none: "" where the
+// call fails, the folder itself (GetShortPathNameW's documentation) where
+// the volume makes no short names (exFAT, ReFS, NTFS with 8.3 names off).
+const WideText SameAsLong = L"<the folder itself>";
+
 struct FolderCase {
   const char* name;
   WideText launcherPath;
-  WideText shortFolder;  // what the volume gives; "" for none
+  WideText shortFolder;  // what the volume gives: "", SameAsLong or a form
   NarrowText folder;
+  bool exact;  // whether folder names the launcher's folder
   bool shortFormAsked;
 };
 
 const FolderCase FolderCases[] = {
     // A folder the code page spells keeps today's bytes.
     {"Exact", L"D:\\\x041A\x0443\x0440\x0441\\start.exe", L"D:\\KURS~1\\",
-     "D:\\\xCA\xF3\xF0\xF1\\", false},
-    {"DriveRoot", L"D:\\start.exe", L"", "D:\\", false},
+     "D:\\\xCA\xF3\xF0\xF1\\", true, false},
+    {"DriveRoot", L"D:\\start.exe", L"", "D:\\", true, false},
     // "Cafe" would be another folder; the short form names this one.
     {"BestFitLetter", L"D:\\Caf\xE9\\start.exe", L"D:\\CAF_~ZCQ\\",
-     "D:\\CAF_~ZCQ\\", true},
+     "D:\\CAF_~ZCQ\\", true, true},
     {"BestFitSolidus",
      L"D:\\A\xFF0F"
      L"B\\start.exe",
-     L"D:\\AB~1\\", "D:\\AB~1\\", true},
+     L"D:\\AB~1\\", "D:\\AB~1\\", true, true},
     {"Unmapped", L"D:\\\x8BFE\x7A0B\\start.exe", L"D:\\7A0B~1\\",
-     "D:\\7A0B~1\\", true},
-    // No short names on the volume: today's spelling, which names no file.
-    {"NoShortForm", L"D:\\\x8BFE\x7A0B\\start.exe", L"", "D:\\??\\", true},
+     "D:\\7A0B~1\\", true, true},
+    // No short names on the volume: the strict spelling, which names no
+    // folder, never the near one of a folder beside it ("D:\\Cafe\\",
+    // "D:\\A/B\\", a subfolder).
+    {"NoShortForm", L"D:\\\x8BFE\x7A0B\\start.exe", L"", "D:\\??\\", false,
+     true},
+    {"BestFitLetterNoShortForm", L"D:\\Caf\xE9\\start.exe", L"", "D:\\Caf?\\",
+     false, true},
+    {"BestFitLetterShortFormIsLong", L"D:\\Caf\xE9\\start.exe", SameAsLong,
+     "D:\\Caf?\\", false, true},
+    {"BestFitSolidusShortFormIsLong",
+     L"D:\\\x041A\x0443\x0440\x0441\xFF0F"
+     L"1\\start.exe",
+     SameAsLong, "D:\\\xCA\xF3\xF0\xF1?1\\", false, true},
     // A short form kept a letter the code page lacks: no better.
     {"ShortFormNotExact", L"D:\\Caf\xE9 \x8BFE\\start.exe", L"D:\\CAF\xE9~1\\",
-     "D:\\Cafe ?\\", true},
+     "D:\\Caf? ?\\", false, true},
 };
 
 class AnsiLauncherFolderTest : public testing::TestWithParam<FolderCase> {};
@@ -147,12 +170,13 @@ TEST_P(AnsiLauncherFolderTest, SpellsAFolderThatNamesTheLauncherFolder) {
   std::vector<WideText> asked;
   const auto shortPathOf = [&](const WideText& folder) {
     asked.push_back(folder);
-    return c.shortFolder;
+    return c.shortFolder == SameAsLong ? folder : c.shortFolder;
   };
 
-  EXPECT_EQ(
-      AnsiLauncherFolder(c.launcherPath, SpellInFakeCodePage, shortPathOf),
-      c.folder);
+  const AnsiSpelling folder =
+      AnsiLauncherFolder(c.launcherPath, SpellInFakeCodePage, shortPathOf);
+  EXPECT_EQ(folder.Text, c.folder);
+  EXPECT_EQ(folder.Exact, c.exact);
 
   ASSERT_EQ(asked.size(), c.shortFormAsked ? 1u : 0u);
   if (c.shortFormAsked) {

@@ -32,8 +32,12 @@ inline bool WriteCommandKey(HKEY root, bool writeValue, DWORD type = REG_SZ,
   const UniqueHkey key(created);
   LONG result = ERROR_SUCCESS;
   if (writeValue) {
-    // A non-zero guard byte after the data: Wine would otherwise take a
-    // following NUL as part of a string.
+    // A non-zero guard byte after the data. A string's cbData is to count
+    // its closing NUL (Microsoft's RegSetValueExA page), and Windows NT,
+    // as Wine after it, counts a NUL that follows a string written without
+    // one; the guard keeps such a value as written, which a value may be
+    // (the RegQueryValueExA page: "the string may not have been stored with
+    // the proper terminating null characters").
     const std::string guarded = bytes + '\x01';
     result = RegSetValueExA(key.get(), "", 0, type,
                             reinterpret_cast<const BYTE*>(guarded.data()),

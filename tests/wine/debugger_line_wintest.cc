@@ -3,152 +3,22 @@
 // debugger and reads what OutputDebugString hands it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <future>
 #include <ostream>
 #include <regex>
-#include <thread>
 
 #include "tests/support/case_name.h"
 #include "tests/support/system_reason_win.h"
+#include "tests/wine/debugger_win.h"
 #include "tests/wine/launcher_fixture.h"
 
 namespace {
 
-constexpr char LinePrefix[] = "start.exe: ";
-constexpr DWORD DebugEventWaitMs = 100;
 constexpr std::size_t LongLineLength = 40000;
 // The characters process creation takes, the closing NUL included.
 constexpr std::size_t CommandLineLimit = 32767;
 // The most a debugger is handed at a time (docs/behaviour.md): a longer
 // line comes in pieces.
 constexpr std::size_t PieceBytes = 1024;
-
-struct DebuggedRun {
-  bool Exited = false;  // by itself, before the time ran out
-  DWORD ExitCode = ExitCodeNeverSeen;
-  // Those beginning with LinePrefix, each joined from its pieces up to its
-  // line feed; one cut short by the end of the process last.
-  std::vector<std::string> Lines;
-  // For each line, the lengths of the pieces it came in.
-  std::vector<std::vector<std::size_t>> PieceLengths;
-  std::size_t LongestPiece = 0;  // of any line, in bytes
-};
-
-// Starts program in currentDirectory as its debugger, on a thread of its
-// own, which must receive the debug events; the process id is handed over
-// as soon as it is known. Ends the process after timeoutMs.
-class Debugger {
- public:
-  Debugger(const std::wstring& program, const std::wstring& currentDirectory,
-           DWORD timeoutMs)
-      : thread_(&Debugger::Run, this, program, currentDirectory, timeoutMs) {}
-  Debugger(const Debugger&) = delete;
-  Debugger& operator=(const Debugger&) = delete;
-  ~Debugger() {
-    if (thread_.joinable()) thread_.join();
-  }
-
-  DWORD ProcessId() { return processId_.get_future().get(); }
-  // The lines received so far; the process waits while one is collected.
-  std::size_t LinesSoFar() const { return linesSoFar_; }
-  DebuggedRun Wait() {
-    thread_.join();
-    return run_;
-  }
-
- private:
-  void Run(const std::wstring& program, const std::wstring& currentDirectory,
-           DWORD timeoutMs) {
-    std::wstring line = L"\"" + program + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE,
-                        DEBUG_ONLY_THIS_PROCESS, nullptr,
-                        currentDirectory.c_str(), &startup, &started)) {
-      processId_.set_value(0);
-      return;
-    }
-    const ProcessHandles process(started);
-    processId_.set_value(started.dwProcessId);
-    const DWORD start = GetTickCount();
-    bool ended = false;
-    bool terminated = false;
-    while (!ended) {
-      DEBUG_EVENT event{};
-      if (!WaitForDebugEvent(&event, DebugEventWaitMs)) {
-        if (GetTickCount() - start > timeoutMs) {
-          terminated = true;
-          TerminateProcess(process.Process.get(), 255);
-        }
-        continue;
-      }
-      DWORD continueStatus = DBG_CONTINUE;
-      switch (event.dwDebugEventCode) {
-        case CREATE_PROCESS_DEBUG_EVENT:
-          if (event.u.CreateProcessInfo.hFile)
-            CloseHandle(event.u.CreateProcessInfo.hFile);
-          break;
-        case LOAD_DLL_DEBUG_EVENT:
-          if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
-          break;
-        case OUTPUT_DEBUG_STRING_EVENT:
-          Collect(process.Process.get(), event.u.DebugString);
-          break;
-        case EXCEPTION_DEBUG_EVENT:
-          // The first breakpoint is the system's; the rest are the
-          // program's own to handle.
-          if (event.u.Exception.ExceptionRecord.ExceptionCode !=
-              EXCEPTION_BREAKPOINT)
-            continueStatus = DBG_EXCEPTION_NOT_HANDLED;
-          break;
-        case EXIT_PROCESS_DEBUG_EVENT:
-          ended = true;
-          if (!pending_.empty()) {
-            run_.Lines.push_back(pending_);
-            run_.PieceLengths.push_back(pendingPieces_);
-          }
-          run_.Exited = !terminated;
-          if (!terminated) run_.ExitCode = event.u.ExitProcess.dwExitCode;
-          break;
-        default:
-          break;
-      }
-      ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continueStatus);
-    }
-  }
-
-  // A long line comes in pieces; only the first begins with LinePrefix.
-  void Collect(HANDLE process, const OUTPUT_DEBUG_STRING_INFO& info) {
-    if (info.fUnicode || info.nDebugStringLength == 0) return;
-    std::string text(info.nDebugStringLength, '\0');
-    SIZE_T read = 0;
-    ReadProcessMemory(process, info.lpDebugStringData, &text[0], text.size(),
-                      &read);
-    text.resize(read);
-    text.resize(text.find('\0') == std::string::npos ? text.size()
-                                                     : text.find('\0'));
-    if (pending_.empty() && text.rfind(LinePrefix, 0) != 0) return;
-    pending_ += text;
-    pendingPieces_.push_back(text.size());
-    run_.LongestPiece = std::max(run_.LongestPiece, text.size());
-    if (pending_.empty() || pending_.back() != '\n') return;
-    run_.Lines.push_back(pending_);
-    run_.PieceLengths.push_back(pendingPieces_);
-    pending_.clear();
-    pendingPieces_.clear();
-    ++linesSoFar_;
-  }
-
-  DebuggedRun run_;
-  std::string pending_;  // a line whose line feed has not come yet
-  std::vector<std::size_t> pendingPieces_;  // the lengths of its pieces
-  std::atomic<std::size_t> linesSoFar_{0};
-  std::promise<DWORD> processId_;
-  std::thread thread_;
-};
 
 std::string Replaced(std::string text, const std::string& placeholder,
                      const std::string& by) {
@@ -328,14 +198,24 @@ TEST_P(DebuggerLineTest, WritesOneLineForTheOutcome) {
 INSTANTIATE_TEST_SUITE_P(Cases, DebuggerLineTest,
                          testing::ValuesIn(DebuggerLineCases), CaseName());
 
-// The first offset in line at which a piece ends inside a double-byte
-// character of the ANSI code page; npos when none does.
+// The bytes of the character that byte begins in the ANSI code page: in
+// UTF-8 by its high bits (IsDBCSLeadByte is false for every byte there), in
+// a double-byte code page two for a lead byte.
+std::size_t CharacterBytesHere(char byte) {
+  const auto lead = static_cast<BYTE>(byte);
+  if (GetACP() == CP_UTF8)
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return IsDBCSLeadByte(lead) ? 2 : 1;
+}
+
+// The first offset in line at which a piece ends inside a character of
+// more than one byte in the ANSI code page; npos when none does.
 std::size_t SplitInsideACharacter(const std::string& line,
                                   const std::vector<std::size_t>& pieces) {
   std::vector<bool> starts(line.size() + 1, false);  // a character's start
   for (std::size_t at = 0; at < line.size();) {
     starts[at] = true;
-    at += IsDBCSLeadByte(static_cast<BYTE>(line[at])) ? 2 : 1;
+    at += CharacterBytesHere(line[at]);
   }
   starts[line.size()] = true;
   std::size_t end = 0;
@@ -346,19 +226,24 @@ std::size_t SplitInsideACharacter(const std::string& line,
   return std::string::npos;
 }
 
-// A long line of double-byte letters is split between characters: runs of
-// them on either side of a single-byte blank, so that the split points
-// fall on both a lead and a trail byte, whatever the line's beginning.
-TEST_F(LauncherTest, DebuggerLinePiecesSplitNoDoubleByteCharacter) {
+// A long line of letters of two bytes (a double-byte code page) or three
+// (UTF-8) is split between characters: runs of them on either side of a
+// single-byte blank, so that the split points fall on every byte of a
+// character, whatever the line's beginning. The UTF-8 code page has
+// MaxCharSize 4 and no lead bytes (Microsoft's "CPINFO structure" page).
+TEST_F(LauncherTest, DebuggerLinePiecesSplitNoCharacter) {
   CPINFO codePage{};
   GetCPInfo(CP_ACP, &codePage);
   if (codePage.MaxCharSize < 2)
-    GTEST_SKIP() << "needs a double-byte ANSI code page; this one is "
-                 << GetACP() << ". Under Wine the ja_JP run has 932";
+    GTEST_SKIP() << "needs an ANSI code page of characters of more than one "
+                 << "byte; this one is " << GetACP()
+                 << ". Under Wine the ja_JP run has 932, the hi_IN run 65001";
   const std::string letters = Ansi(
       L"\x65E5\x672C\x8A9E\x306E\x30C6\x30AD\x30B9\x30C8\x30BD"
       L"\x8868");
-  ASSERT_EQ(letters.size(), 20u) << "the letters are not double-byte here";
+  const std::size_t letterBytes = GetACP() == CP_UTF8 ? 3 : 2;
+  ASSERT_EQ(letters.size(), 10 * letterBytes)
+      << "the letters are not of " << letterBytes << " bytes here";
   std::string letterRun;
   while (letterRun.size() < 3 * PieceBytes) letterRun += letters;
   const std::string command =
@@ -381,8 +266,8 @@ TEST_F(LauncherTest, DebuggerLinePiecesSplitNoDoubleByteCharacter) {
   EXPECT_LE(run.LongestPiece, PieceBytes) << "bytes handed over at once";
   const std::size_t split = SplitInsideACharacter(line, run.PieceLengths[0]);
   EXPECT_EQ(split, std::string::npos)
-      << "a piece ends inside a double-byte character, at byte " << split
-      << " of " << line.size();
+      << "a piece ends inside a character, at byte " << split << " of "
+      << line.size();
 }
 
 }  // namespace

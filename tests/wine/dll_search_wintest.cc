@@ -19,35 +19,86 @@ constexpr wchar_t PlantedLibrary[] = L"planted_library.dll";
 constexpr wchar_t MarkerPattern[] = L"*.loaded";
 constexpr wchar_t FallbackLauncher[] = L"start_fallback_search.exe";
 
-// What the notice and the error box load, or Wine loads for them, by name,
-// and whether the launcher loads it from the system folder itself (its
-// list, platform/dialog_libraries.h). The direct imports are left out: they
-// load before the program runs, and every Windows has them among its
-// KnownDLLs. Wine is told to search beside a program first for each of
-// these (the overrides in tests/wine/CMakeLists.txt and run-windows-tests).
+// The Windows versions the table below tells apart.
+enum WindowsVersions : unsigned {
+  Xp = 1,     // 5.1
+  Seven = 2,  // Vista to 8.1 (6.0 to 6.3)
+  Ten = 4,    // 10 and 11
+  EveryVersion = Xp | Seven | Ten,
+  NoVersion = 0,
+};
+
+// What the notice and the error box load by name, or Wine loads for them,
+// whether the launcher loads it from the system folder itself (its list,
+// platform/dialog_libraries.h), and the versions on which a copy beside the
+// program could be loaded: where a dialog's libraries load it by name and
+// it is no KnownDLL. A KnownDLL always loads from the system ("If a DLL is
+// on the list of known DLLs for the version of Windows on which the
+// application is running, then the system uses its copy", Microsoft's
+// "Dynamic-link library search order" page; the list is
+// HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\KnownDLLs), so a
+// copy of it planted there proves nothing. The default lists: XP's holds
+// user32, gdi32, version, ole32, oleaut32 and rpcrt4, but binds only the
+// libraries loaded as imports ("For 32-bit DLLs the KnownDLLs registry
+// entry only affects the search for implicitly loaded DLLs", Microsoft's
+// KB164501), and the delay loader loads user32 and gdi32 by LoadLibrary;
+// 7's adds imm32, msctf, lpk and usp10; 10's has combase too. The direct
+// imports are left out: they load before the program runs, and every
+// Windows has them among its KnownDLLs. Under Wine, which has no KnownDLLs,
+// every name is planted, and Wine is told to search beside a program first
+// for each (the overrides in tests/wine/CMakeLists.txt and
+// run-windows-tests).
 struct PlantedName {
   const wchar_t* name;
   bool onTheList;
+  unsigned plantedOn;  // WindowsVersions
 };
 
 constexpr PlantedName PlantedNames[] = {
-    {L"version.dll", true},
-    {L"uxtheme.dll", true},
-    {L"imm32.dll", true},
-    {L"msimg32.dll", true},
-    {L"dwmapi.dll", true},
-    {L"msctf.dll", true},
+    // XP's user32 and gdi32 load the language pack by name as they start
+    // (the planted lpk.dll and usp10.dll found in course and download
+    // folders on XP); 7 made them KnownDLLs.
+    {L"lpk.dll", true, Xp},
+    {L"usp10.dll", true, Xp},
+    {L"version.dll", true, Seven | Ten},
+    {L"uxtheme.dll", true, EveryVersion},
+    {L"imm32.dll", true, Xp},
+    {L"msimg32.dll", true, EveryVersion},
+    // Vista and later.
+    {L"dwmapi.dll", true, Seven | Ten},
+    {L"msctf.dll", true, Xp},
     // From the side-by-side store, by full path.
-    {L"comctl32.dll", false},
-    {L"user32.dll", true},
-    {L"gdi32.dll", true},
-    {L"win32u.dll", true},
-    {L"rpcrt4.dll", true},
-    {L"combase.dll", true},
-    {L"ole32.dll", true},
+    {L"comctl32.dll", false, EveryVersion},
+    {L"user32.dll", true, Xp},
+    {L"gdi32.dll", true, Xp},
+    // 10 and later.
+    {L"win32u.dll", true, Ten},
+    {L"rpcrt4.dll", true, NoVersion},
+    // 8 and later.
+    {L"combase.dll", true, NoVersion},
+    {L"ole32.dll", true, NoVersion},
     // Imported by those on the list, and found beside them.
-    {L"oleaut32.dll", false},
+    {L"oleaut32.dll", false, NoVersion},
 };
+
+// The running Windows among WindowsVersions, by RtlGetVersion, which no
+// manifest of compatibility changes; every one under Wine.
+unsigned ThisWindows() {
+  if (RunsUnderWine()) return EveryVersion;
+  using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
+  const auto rtlGetVersion =
+      reinterpret_cast<RtlGetVersionFunction>(reinterpret_cast<void*>(
+          GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (!rtlGetVersion || rtlGetVersion(&version) != 0) return EveryVersion;
+  if (version.dwMajorVersion >= 10) return Ten;
+  return version.dwMajorVersion >= 6 ? Seven : Xp;
+}
+
+bool PlantedHere(const PlantedName& planted) {
+  return (planted.plantedOn & ThisWindows()) != 0;
+}
 
 std::wstring Lower(std::wstring text) {
   if (!text.empty()) CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
@@ -69,9 +120,11 @@ std::vector<std::string> MarkersIn(const std::wstring& folder) {
 
 void Plant(const std::wstring& folder) {
   for (const PlantedName& planted : PlantedNames)
-    ASSERT_TRUE(CopyFileW((ProductFolder() + L"\\" + PlantedLibrary).c_str(),
-                          (folder + L"\\" + planted.name).c_str(), FALSE))
-        << Ansi(planted.name);
+    if (PlantedHere(planted)) {
+      ASSERT_TRUE(CopyFileW((ProductFolder() + L"\\" + PlantedLibrary).c_str(),
+                            (folder + L"\\" + planted.name).c_str(), FALSE))
+          << Ansi(planted.name);
+    }
 }
 
 // The cases below plant every name the launcher loads from the system
@@ -90,6 +143,45 @@ TEST(DialogLibraryListTest, IsWhatThePlantedCasesExpect) {
   for (const std::wstring& name : expected)
     EXPECT_EQ(listed.count(name), 1u)
         << Ansi(name) << " is no longer loaded from the system folder";
+}
+
+// The lower-cased names of this system's KnownDLLs: none under Wine.
+std::set<std::wstring> KnownDlls() {
+  std::set<std::wstring> names;
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                    L"SYSTEM\\CurrentControlSet\\Control\\Session "
+                    L"Manager\\KnownDLLs",
+                    0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
+    return names;
+  const UniqueHkey key(opened);
+  for (DWORD index = 0;; ++index) {
+    wchar_t valueName[256];
+    wchar_t data[256];
+    DWORD nameLength = 256;
+    DWORD dataBytes = sizeof data - sizeof(wchar_t);
+    DWORD type = REG_NONE;
+    const LONG status =
+        RegEnumValueW(key.get(), index, valueName, &nameLength, nullptr, &type,
+                      reinterpret_cast<BYTE*>(data), &dataBytes);
+    if (status == ERROR_NO_MORE_ITEMS) break;
+    if (status != ERROR_SUCCESS || type != REG_SZ) continue;
+    data[dataBytes / sizeof(wchar_t)] = L'\0';
+    names.insert(Lower(data));
+  }
+  return names;
+}
+
+// A name planted on this version that is a KnownDLL here proves nothing:
+// the table above is wrong for it. XP's list binds imports only.
+TEST(DialogLibraryListTest, NoPlantedNameIsAKnownDllHere) {
+  const std::set<std::wstring> known = KnownDlls();
+  for (const PlantedName& planted : PlantedNames)
+    if (PlantedHere(planted) && ThisWindows() != Xp) {
+      EXPECT_EQ(known.count(Lower(planted.name)), 0u)
+          << Ansi(planted.name) << " is a KnownDLL here, which always loads "
+          << "from the system: plant it on no version where it is one";
+    }
 }
 
 // The names Wine is told to look for beside a program first, as Windows
@@ -132,6 +224,7 @@ TEST(DialogLibraryListTest, WineSearchesBesideTheProgramForEveryPlantedName) {
   std::string missing;
   std::string override;
   for (const PlantedName& planted : PlantedNames) {
+    if (!PlantedHere(planted)) continue;
     std::string name = Ansi(planted.name);
     name.resize(name.find('.'));
     if (searched.count(name) != 0) continue;

@@ -11,6 +11,20 @@ target_include_directories(planted_library PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_options(planted_library PRIVATE -s)
 target_link_libraries(planted_library PRIVATE project_warnings)
 
+# start.exe as it runs where the folder has no short name: from a volume
+# that makes none (GetShortPathNameW gives the path back), and where the
+# call fails ("").
+foreach(answer IN ITEMS unchanged failing)
+  add_lean_program(start_short_path_${answer} WIN32
+    SOURCES ${PROJECT_SOURCE_DIR}/launcher/launch_sequence_win.cc
+            ${CMAKE_CURRENT_LIST_DIR}/short_path_answer_win.cc
+            ${LAUNCHER_RESOURCES}
+    LIBRARIES launcher_core registry_key_win platform_win
+    DELAY_LOAD user32 gdi32 comctl32 CALLERS platform_win)
+endforeach()
+target_compile_definitions(start_short_path_failing
+  PRIVATE LAUNCHER_SHORT_PATH_FAILS)
+
 # A program that ends in the error box as start.exe can, built and linked
 # as start.exe is: a lean program with the same platform library, the same
 # resources and the same delay-loaded windowing libraries, through the same
