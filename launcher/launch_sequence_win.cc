@@ -59,8 +59,8 @@ void TellDebugger(const NarrowText& programName, const NarrowText& message) {
 // The folder of programPath as the command line carries it; when no
 // spelling names that folder, a debugger is told so as programName. The
 // environment is started all the same, and reports the project missing.
-NarrowText LauncherFolderInAnsi(
-    const WideText& programPath, const NarrowText& programName) {
+NarrowText LauncherFolderInAnsi(const WideText& programPath,
+                                const NarrowText& programName) {
   AnsiSpelling folder =
       AnsiLauncherFolder(programPath, SpellInAnsi, ShortPathOf);
   if (!folder.Exact)
