@@ -1,11 +1,9 @@
-// Any default value, as the two queries of it may return it: the command
-// and the error box's message are the ones worked out here from the value
-// alone, the command never holds a NUL, and no read goes past what the
-// fetch returned.
+// Any default value, as the two queries of it may return it: the outcome
+// and the command are the ones worked out here from the value alone, the
+// command never holds a NUL, and no read goes past what the fetch returned.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "launcher/open_command_lookup.h"
@@ -50,22 +48,24 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data,
   value.Data = ToGrowing(bytes);
 
   const OpenCommandLookup lookup = ReadOpenCommand();
-  Check(lookup.KeyFound && registry.KeysHeld == 0);
-  if (lookup.RegistryErrorMessage) Check(lookup.Command.empty());
-  Check(lookup.SizeQueryError == value.SizeQueryCode);
-  if (value.SizeQueryCode != RegistrySuccess || bytes.empty()) {
-    Check(!lookup.RegistryErrorMessage && lookup.Command.empty());
+  Check(registry.KeysHeld == 0);
+  if (lookup.Outcome != LookupOutcome::CommandRead)
+    Check(lookup.Command.empty());
+  if (value.SizeQueryCode != RegistrySuccess) {
+    Check(lookup.Outcome == LookupOutcome::ValueNotReadable &&
+          lookup.SystemCode == value.SizeQueryCode);
+  } else if (bytes.empty()) {
+    Check(lookup.Outcome == LookupOutcome::CommandRead &&
+          lookup.Command.empty());
   } else if (value.DataQueryCode != RegistrySuccess) {
-    Check(std::strcmp(lookup.RegistryErrorMessage,
-                      "Failed to get data for ''") == 0);
-    Check(lookup.FetchError == value.DataQueryCode);
+    Check(lookup.Outcome == LookupOutcome::FetchFailed &&
+          lookup.SystemCode == value.DataQueryCode);
   } else if (value.Type != 1 && value.Type != 2) {
-    Check(std::strcmp(lookup.RegistryErrorMessage,
-                      "Invalid data type for ''") == 0);
-    Check(lookup.FetchError == RegistrySuccess &&
+    Check(lookup.Outcome == LookupOutcome::ValueNotText &&
+          lookup.SystemCode == RegistrySuccess &&
           lookup.ValueType == value.Type);
   } else {
-    Check(!lookup.RegistryErrorMessage);
+    Check(lookup.Outcome == LookupOutcome::CommandRead);
     Check(lookup.Command.find('\0') == NarrowText::npos);
     Check(lookup.Command == ToGrowing(bytes.substr(0, bytes.find('\0'))));
   }

@@ -8,7 +8,8 @@
 
 namespace {
 
-// The key as a reader would look it up, without the closing backslash.
+// Returns the key as a reader would look it up, without the closing
+// backslash.
 NarrowText OpenCommandKeyName() {
   NarrowText name = RegistryRootName(OpenCommandRoot);
   name += '\\';
@@ -17,7 +18,7 @@ NarrowText OpenCommandKeyName() {
   return name;
 }
 
-// value in decimal.
+// Returns value in decimal.
 NarrowText Decimal(unsigned long value) {
   char digits[3 * sizeof value];
   std::size_t count = 0;
@@ -30,7 +31,7 @@ NarrowText Decimal(unsigned long value) {
   return text;
 }
 
-// The pieces one after another.
+// Returns the pieces joined one after another.
 NarrowText Joined(std::initializer_list<const char*> pieces) {
   NarrowText joined;
   for (const char* piece : pieces) joined.append(piece);
@@ -46,7 +47,7 @@ constexpr char ValueTypeNames[] =
     "REG_RESOURCE_LIST, \0REG_FULL_RESOURCE_DESCRIPTOR, \0"
     "REG_RESOURCE_REQUIREMENTS_LIST, \0REG_QWORD, ";
 
-// type's name and ", "; "" for a type the registry does not name.
+// Returns type's name and ", "; "" for a type the registry does not name.
 const char* ValueTypeName(std::uint32_t type) {
   const char* const end = ValueTypeNames + sizeof ValueTypeNames;
   const char* name = ValueTypeNames;
@@ -54,8 +55,8 @@ const char* ValueTypeName(std::uint32_t type) {
   return name < end ? name : "";
 }
 
-// A found key's line when its value could not be read: what failed, the
-// reason, and that nothing was started.
+// Returns a found key's line when its value could not be read: what
+// failed, the reason, and that nothing was started.
 NarrowText KeyNotReadMessage(const char* whatFailed, const NarrowText& reason) {
   return Joined({OpenCommandKeyName().c_str(), whatFailed, reason.c_str(),
                  "); nothing was started"});

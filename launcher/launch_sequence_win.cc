@@ -29,8 +29,8 @@ constexpr DWORD EnvironmentCreationFlags =
 // 65,536 and may start a line cut short, so the launcher refuses it itself.
 constexpr int CommandLineLimit = 32767;
 
-// Counted as CreateProcess counts: in UTF-16 units, not ANSI bytes. 0 when
-// the system cannot count it.
+// Returns commandLine's length as CreateProcess counts it: in UTF-16 units,
+// not ANSI bytes; 0 when the system cannot count it.
 int CommandLineLength(const NarrowText& commandLine) {
   if (commandLine.size() > INT_MAX) return 0;
   return MultiByteToWideChar(CP_ACP, 0, commandLine.data(),
@@ -40,8 +40,8 @@ int CommandLineLength(const NarrowText& commandLine) {
 // The longest system text a debugger line carries, in bytes.
 constexpr DWORD LongestSystemText = 512;
 
-// ErrorReason of code, the system's text in the ANSI code page, in the
-// user's language where the system has it.
+// Returns the ErrorReason of code, with the system's text in the ANSI code
+// page, in the user's language where the system has it.
 NarrowText ReasonOf(DWORD code) {
   char text[LongestSystemText];
   const DWORD length =
@@ -50,19 +50,9 @@ NarrowText ReasonOf(DWORD code) {
   return ErrorReason(code, NarrowText(text, length));
 }
 
-// The line about a key found that names no program: why its value
-// could not be read, or what it holds.
-NarrowText NoProgramMessage(const OpenCommandLookup& lookup) {
-  if (lookup.ReadOpenError != ERROR_SUCCESS)
-    return UnreadableKeyMessage(ReasonOf(lookup.ReadOpenError));
-  if (lookup.SizeQueryError != ERROR_SUCCESS)
-    return UnreadableValueMessage(ReasonOf(lookup.SizeQueryError));
-  return UnusableCommandMessage(lookup.Command);
-}
-
-void WriteDebuggerLine(const NarrowText& programName,
-                       const NarrowText& message) {
-  ::WriteDebuggerLine(programName.c_str(), message.c_str());
+// Writes message to a debugger as programName's line.
+void TellDebugger(const NarrowText& programName, const NarrowText& message) {
+  WriteDebuggerLine(programName.c_str(), message.c_str());
 }
 
 // Starts commandLine, which RunLauncher has checked fits process creation,
@@ -84,36 +74,47 @@ unsigned long RunAndWait(const NarrowText& commandLine,
       return GetLastError();
   }
   const ProcessHandles environment(started);
-  WriteDebuggerLine(programName, StartedMessage(commandLine));
+  TellDebugger(programName, StartedMessage(commandLine));
   WaitForSingleObject(environment.Process.get(), INFINITE);
   return ERROR_SUCCESS;
 }
 
-// The program entry's sequence; returns the process's exit code, unless the
-// error box ends the process first. Reads no arguments.
+// Runs the program entry's sequence and returns the process's exit code,
+// unless the error box ends the process first. Reads no arguments.
 int RunLauncher() {
   // Read once: the folder, the notice's caption and the debugger lines all
   // come from it.
   const WideText programPath = OwnProgramPath();
   const NarrowText programName = SpellInAnsi(FileNameOf(programPath)).Text;
   const OpenCommandLookup lookup = ReadOpenCommand();
-  if (lookup.RegistryErrorMessage)
-    ReportError(RegistryErrorClass, lookup.RegistryErrorMessage,
-                (lookup.FetchError != ERROR_SUCCESS
-                     ? ReasonOf(static_cast<DWORD>(lookup.FetchError))
-                     : WrongTypeReason(lookup.ValueType))
-                    .c_str());
-  if (!lookup.KeyFound) {
-    ShowMessageDialog(InstallNotice, InstallNoticeCodePage, programPath);
-    WriteDebuggerLine(programName,
-                      AssociationMissingMessage(lookup.OpenError,
-                                                ReasonOf(lookup.OpenError)));
+  const auto code = static_cast<DWORD>(lookup.SystemCode);
+  // Each outcome but CommandRead ends the sequence here, the last two in
+  // the error box.
+  switch (lookup.Outcome) {
+    case LookupOutcome::KeyNotOpened:
+      ShowMessageDialog(InstallNotice, InstallNoticeCodePage, programPath);
+      TellDebugger(programName,
+                   AssociationMissingMessage(code, ReasonOf(code)));
+      return ExitCodeNotStarted;
+    case LookupOutcome::KeyNotReadable:
+      TellDebugger(programName, UnreadableKeyMessage(ReasonOf(code)));
+      return ExitCodeNotStarted;
+    case LookupOutcome::ValueNotReadable:
+      TellDebugger(programName, UnreadableValueMessage(ReasonOf(code)));
+      return ExitCodeNotStarted;
+    case LookupOutcome::FetchFailed:
+      ReportError(RegistryErrorClass, FetchFailedMessage,
+                  ReasonOf(code).c_str());
+    case LookupOutcome::ValueNotText:
+      ReportError(RegistryErrorClass, NotTextMessage,
+                  WrongTypeReason(lookup.ValueType).c_str());
+    case LookupOutcome::CommandRead:
+      break;
   }
   // Without a program in front, the quoted project path would be taken as
   // the program to run.
   if (NamesNoProgram(lookup.Command)) {
-    if (lookup.KeyFound)
-      WriteDebuggerLine(programName, NoProgramMessage(lookup));
+    TellDebugger(programName, UnusableCommandMessage(lookup.Command));
     return ExitCodeNotStarted;
   }
   const NarrowText commandLine = ComposeCommandLine(
@@ -122,18 +123,17 @@ int RunLauncher() {
   // A line whose length cannot be counted may be any length.
   const int length = CommandLineLength(commandLine);
   if (length <= 0) {
-    WriteDebuggerLine(programName, UncountableLineMessage());
+    TellDebugger(programName, UncountableLineMessage());
     return ExitCodeNotStarted;
   }
   if (length >= CommandLineLimit) {
-    WriteDebuggerLine(programName,
-                      LineTooLongMessage(length, CommandLineLimit));
+    TellDebugger(programName, LineTooLongMessage(length, CommandLineLimit));
     return ExitCodeNotStarted;
   }
   const unsigned long startError = RunAndWait(commandLine, programName);
   if (startError == ERROR_SUCCESS) return ExitCodeEnvironmentEnded;
-  WriteDebuggerLine(programName,
-                    FailedStartMessage(ReasonOf(startError), commandLine));
+  TellDebugger(programName,
+               FailedStartMessage(ReasonOf(startError), commandLine));
   return ExitCodeNotStarted;
 }
 

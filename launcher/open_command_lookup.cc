@@ -18,24 +18,25 @@ constexpr std::uint32_t KeyExistenceRights =
 constexpr std::uint32_t KeyReadingRights[] = {RegistryRead, KeyExistenceRights,
                                               RegistryQueryValue};
 
-// The error box's messages, the value's name left empty. Kept exactly:
-// those who support the machines search for them.
-constexpr char FetchFailedMessage[] = "Failed to get data for ''";
-constexpr char NotTextMessage[] = "Invalid data type for ''";
-
-// No value, or one of size 0, is no text whatever its type; a failed fetch
-// is told before the type is looked at.
+// Takes the outcome of a read of the default value into lookup. No value,
+// or one of size 0, is no text whatever its type; a failed fetch is told
+// before the type is looked at.
 void TakeValue(RegistryValueRead value, OpenCommandLookup& lookup) {
-  lookup.SizeQueryError = value.SizeQueryCode;
-  if (value.SizeQueryCode != RegistrySuccess || value.Size == 0) return;
+  lookup.SystemCode = value.SizeQueryCode;
+  if (value.SizeQueryCode != RegistrySuccess) {
+    lookup.Outcome = LookupOutcome::ValueNotReadable;
+    return;
+  }
+  lookup.Outcome = LookupOutcome::CommandRead;
+  if (value.Size == 0) return;
+  lookup.SystemCode = value.DataQueryCode;
   if (value.DataQueryCode != RegistrySuccess) {
-    lookup.RegistryErrorMessage = FetchFailedMessage;
-    lookup.FetchError = value.DataQueryCode;
+    lookup.Outcome = LookupOutcome::FetchFailed;
     return;
   }
   if (value.Type != RegistryTypeString &&
       value.Type != RegistryTypeExpandString) {
-    lookup.RegistryErrorMessage = NotTextMessage;
+    lookup.Outcome = LookupOutcome::ValueNotText;
     lookup.ValueType = value.Type;
     return;
   }
@@ -49,16 +50,16 @@ void TakeValue(RegistryValueRead value, OpenCommandLookup& lookup) {
 OpenCommandLookup ReadOpenCommand() {
   OpenCommandLookup lookup;
   RegistryKey key;
-  lookup.OpenError =
+  lookup.SystemCode =
       key.Open(OpenCommandRoot, OpenCommandKey, KeyExistenceRights);
-  if (lookup.OpenError != RegistrySuccess) return lookup;
-  lookup.KeyFound = true;
+  if (lookup.SystemCode != RegistrySuccess) return lookup;
   key.Close();
   // The first of them that the key opens with; the code of the last is
   // kept when it opens with none.
+  lookup.Outcome = LookupOutcome::KeyNotReadable;
   for (const std::uint32_t rights : KeyReadingRights) {
-    lookup.ReadOpenError = key.Open(OpenCommandRoot, OpenCommandKey, rights);
-    if (lookup.ReadOpenError == RegistrySuccess) {
+    lookup.SystemCode = key.Open(OpenCommandRoot, OpenCommandKey, rights);
+    if (lookup.SystemCode == RegistrySuccess) {
       TakeValue(key.ReadDefaultValue(), lookup);
       break;
     }

@@ -11,34 +11,48 @@
 // read.
 inline constexpr RegistryRoot OpenCommandRoot = RegistryRoot::LocalMachine;
 
-// The class the error box names for the lookup's fatal errors. Kept
-// exactly: those who support the machines search for it.
+// The class the error box names for the lookup's fatal errors, and its
+// messages, the value's name left empty. Kept exactly: those who support
+// the machines search for them.
 inline constexpr char RegistryErrorClass[] = "ERegistryException";
+inline constexpr char FetchFailedMessage[] = "Failed to get data for ''";
+inline constexpr char NotTextMessage[] = "Invalid data type for ''";
 
+// What the lookup ended in, one outcome for each step that can end it, in
+// the order of the steps.
+enum class LookupOutcome {
+  // The key did not open for the existence test, whatever the reason: it
+  // counts as missing, and the notice is shown. SystemCode is that open's:
+  // ERROR_FILE_NOT_FOUND for a missing key, ERROR_ACCESS_DENIED for one
+  // whose rights are refused.
+  KeyNotOpened,
+  // The key passed the existence test but opened with none of the reading
+  // rights. SystemCode is the last of those opens'.
+  KeyNotReadable,
+  // The query of the default value's type and size failed. SystemCode is
+  // its code (ERROR_FILE_NOT_FOUND: the key has none).
+  ValueNotReadable,
+  // The query of the value's data failed: the error box, with
+  // FetchFailedMessage. SystemCode is its code.
+  FetchFailed,
+  // The value is of a type that holds no text: the error box, with
+  // NotTextMessage. ValueType is its type.
+  ValueNotText,
+  // Command holds the value's text, which may be empty.
+  CommandRead,
+};
+
+// What ReadOpenCommand found: the outcome and what that outcome carries.
 struct OpenCommandLookup {
-  bool KeyFound = false;  // OpenCommandKey opened for the existence test
-  // The system's code of that open when it failed: ERROR_FILE_NOT_FOUND for
-  // a missing key, ERROR_ACCESS_DENIED for one whose rights are refused; 0
-  // when the key was found.
-  long OpenError = 0;
-  // The code of the last of the reading opens when the key, found, opened
-  // with none of the rights tried; 0 when one of them opened it.
-  long ReadOpenError = 0;
-  // The code of the query of the default value's type and size when it
-  // failed (ERROR_FILE_NOT_FOUND: the key has none); 0 otherwise.
-  long SizeQueryError = 0;
-  // Its default value's text up to the first NUL, references between
-  // percent signs unexpanded. "" when the key is missing, when either code
-  // above is set, when the value has size 0, and when RegistryErrorMessage
-  // is set.
+  LookupOutcome Outcome = LookupOutcome::KeyNotOpened;
+  // The system's code of the call that ended the lookup; 0 for
+  // ValueNotText and CommandRead.
+  long SystemCode = 0;
+  std::uint32_t ValueType = 0;  // for ValueNotText; 0 otherwise
+  // For CommandRead, the default value's text up to its first NUL,
+  // references between percent signs unexpanded; "" otherwise, and for a
+  // value of size 0.
   NarrowText Command;
-  // When the value ends the program in the error box (RegistryErrorClass):
-  // the box's message, kept exactly; null otherwise.
-  const char* RegistryErrorMessage = nullptr;
-  // With it, the code of the query of the data when that failed; 0 for a
-  // value that holds no text, whose type ValueType then is.
-  long FetchError = 0;
-  std::uint32_t ValueType = 0;
 };
 
 // Reads the open command of OpenCommandKey under OpenCommandRoot, only ever

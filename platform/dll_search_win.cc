@@ -42,13 +42,14 @@ SetDefaultDllDirectoriesFunction LookUpSetDefaultDllDirectories() {
 #endif
 }
 
-// The longest name in DialogLibraries, its NUL included.
-constexpr std::size_t LongestLibraryName = 16;
+// The room for a name of DialogLibraries in the path built, its NUL
+// included; every name fits in it.
+constexpr std::size_t LibraryNameRoom = 16;
 constexpr bool EveryLibraryNameFits() {
   for (const char* name : DialogLibraries) {
     std::size_t length = 0;
     while (name[length]) ++length;
-    if (length >= LongestLibraryName) return false;
+    if (length >= LibraryNameRoom) return false;
   }
   return true;
 }
@@ -62,7 +63,7 @@ void LoadDialogLibrariesFromSystem() {
   loaded = true;
   // Nothing from the heap: the error box may be what comes first, after
   // memory ran out. The system folder lies within MAX_PATH.
-  wchar_t path[MAX_PATH + 1 + LongestLibraryName];
+  wchar_t path[MAX_PATH + 1 + LibraryNameRoom];
   const UINT length = GetSystemDirectoryW(path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return;
   path[length] = L'\\';

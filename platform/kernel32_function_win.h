@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-// kernel32's function name as a Function pointer; nullptr where the system
-// lacks it.
+// Returns kernel32's function name as a Function pointer; nullptr where the
+// system lacks it.
 template <typename Function>
 Function Kernel32Function(const char* name) {
   // Through void*: GetProcAddress's FARPROC converts to no other function

@@ -6,16 +6,18 @@
 
 #include "text/growing_text.h"
 
-// The program file's name without its folder, cut before its first dot. The
+// Returns the program file's name without its folder, cut before its first
+// dot. The
 // caption is this with every letter after the first lower-cased; kept
 // exactly.
 WideText TitleStem(const WideText& programPath);
 
-// How many UTF-16 units the first character of text takes: 2 for a
+// Returns how many UTF-16 units the first character of text takes: 2 for a
 // surrogate pair, 0 for "".
 std::size_t FirstCharacterLength(const WideText& text);
 
-// What Ctrl+C puts on the clipboard, laid out as the system's message boxes
-// do; bare carriage returns in text become CR LF so that it pastes as lines.
+// Returns what Ctrl+C puts on the clipboard, laid out as the system's message
+// boxes do; bare carriage returns in text become CR LF so that it pastes as
+// lines.
 WideText CopyableDialogText(const WideText& caption, const WideText& text,
                             const WideText& button);

@@ -20,7 +20,8 @@ inline constexpr std::uint32_t RegistryTypeExpandString = 2;   // REG_EXPAND_SZ
 
 enum class RegistryRoot { LocalMachine, CurrentUser };
 
-// The root as a reader writes it before a key's path: "HKLM", "HKCU".
+// Returns the root as a reader writes it before a key's path: "HKLM",
+// "HKCU".
 constexpr const char* RegistryRootName(RegistryRoot root) {
   return root == RegistryRoot::CurrentUser ? "HKCU" : "HKLM";
 }
@@ -48,10 +49,11 @@ class RegistryKey {
   // Closes the key held, then opens path under root with exactly rights;
   // returns RegOpenKeyExA's code.
   long Open(RegistryRoot root, const char* path, std::uint32_t rights);
-  // The default value of the key held, which is open: its type and size,
-  // then, unless that failed or gave size 0, its data. The value may change
-  // between the two; Data is what the second returned.
+  // Reads the default value of the key held, which is open: its type and
+  // size, then, unless that failed or gave size 0, its data. The value may
+  // change between the two; Data is what the second returned.
   RegistryValueRead ReadDefaultValue() const;
+  // Closes the key held, if there is one.
   void Close();
 
  private:

@@ -11,7 +11,8 @@ class FixedText {
  public:
   static_assert(Capacity > 0, "room for the closing NUL");
 
-  // False, and the text as it was, when there is no room for c.
+  // Appends c; returns false, and leaves the text as it was, when there is
+  // no room for it.
   bool push_back(Char c) {
     if (length_ + 1 >= Capacity) return false;
     text_[length_++] = c;

@@ -21,11 +21,14 @@ class TextBuffer {
   TextBuffer& operator=(const TextBuffer&) = delete;
   ~TextBuffer();
 
-  // count units of unitBytes bytes each; units may lie within this buffer.
+  // Appends count units of unitBytes bytes each; units may lie within this
+  // buffer.
   void AppendUnits(const void* units, std::size_t count, std::size_t unitBytes);
-  // Longer: filled with copies of the unit at fill; shorter: cut.
+  // Makes the text size units long: filled with copies of the unit at fill
+  // when longer, cut when shorter.
   void ResizeUnits(std::size_t size, const void* fill, std::size_t unitBytes);
-  // Cuts to size units and ends them in a NUL unit; needs a buffer.
+  // Cuts the text to size units and ends them in a NUL unit; needs a
+  // buffer.
   void SetSize(std::size_t size, std::size_t unitBytes);
 
   unsigned char* bytes_ = nullptr;
@@ -33,9 +36,9 @@ class TextBuffer {
   std::size_t capacity_ = 0;  // in units, the NUL's room included
 
  private:
-  // A buffer with room for size units and the NUL that holds what this one
-  // does: this one when it has room, else a new one that Adopt makes this
-  // buffer's once nothing more is read from the old.
+  // Returns a buffer with room for size units and the NUL that holds what
+  // this one does: this one when it has room, else a new one that Adopt makes
+  // this buffer's once nothing more is read from the old.
   unsigned char* Room(std::size_t size, std::size_t unitBytes);
   void Adopt(unsigned char* bytes);
 };
@@ -67,8 +70,9 @@ class GrowingText : private TextBuffer {
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  // Writable up to size(); the NUL after it belongs to the text. Not
-  // inline: one call is smaller than the test at every use.
+  // Returns the characters, writable up to size(); the NUL after them
+  // belongs to the text. Not inline: one call is smaller than the test at
+  // every use.
   Char* data();
   const Char* data() const;
   const Char* c_str() const { return data(); }
@@ -78,7 +82,7 @@ class GrowingText : private TextBuffer {
   const Char* begin() const { return data(); }
   const Char* end() const { return data() + size_; }
 
-  // text may lie within this text.
+  // Appends text, which may lie within this text.
   GrowingText& append(const Char* text, std::size_t length);
   GrowingText& append(const Char* text) { return append(text, Length(text)); }
   GrowingText& append(const GrowingText& text) {
@@ -95,16 +99,18 @@ class GrowingText : private TextBuffer {
   void clear() {
     if (bytes_) SetSize(0, sizeof(Char));
   }
-  // Longer: filled with c; shorter: cut.
+  // Makes the text size characters long: filled with c when longer, cut
+  // when shorter.
   void resize(std::size_t size, Char c = Char()) {
     ResizeUnits(size, &c, sizeof(Char));
   }
 
-  // The first c at or after from; npos when there is none.
+  // Returns the offset of the first c at or after from; npos when there is
+  // none.
   std::size_t find(Char c, std::size_t from = 0) const;
-  // The last c; npos when there is none.
+  // Returns the offset of the last c; npos when there is none.
   std::size_t rfind(Char c) const;
-  // At most count characters from at, which is at most size().
+  // Returns at most count characters from at, which is at most size().
   GrowingText substr(std::size_t at, std::size_t count = npos) const {
     const std::size_t rest = size_ - at;
     return GrowingText(data() + at, count < rest ? count : rest);
@@ -115,9 +121,6 @@ class GrowingText : private TextBuffer {
     for (std::size_t at = 0; at < a.size_; ++at)
       if (a[at] != b[at]) return false;
     return true;
-  }
-  friend bool operator!=(const GrowingText& a, const GrowingText& b) {
-    return !(a == b);
   }
 
  private:
@@ -137,21 +140,3 @@ extern template class GrowingText<wchar_t>;
 
 using NarrowText = GrowingText<char>;   // in a code page
 using WideText = GrowingText<wchar_t>;  // in UTF-16
-
-template <typename Char>
-GrowingText<Char> operator+(GrowingText<Char> text, const Char* more) {
-  text.append(more);
-  return text;
-}
-template <typename Char>
-GrowingText<Char> operator+(GrowingText<Char> text,
-                            const GrowingText<Char>& more) {
-  text.append(more);
-  return text;
-}
-template <typename Char>
-GrowingText<Char> operator+(const Char* text, const GrowingText<Char>& more) {
-  GrowingText<Char> joined(text);
-  joined.append(more);
-  return joined;
-}

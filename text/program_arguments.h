@@ -2,8 +2,8 @@
 // and the benchmark's bare yardstick read it.
 #pragma once
 
-// The text of line after its first item, the program name, quoted or not,
-// and the blanks or tabs that follow it.
+// Returns the text of line after its first item, the program name, quoted or
+// not, and the blanks or tabs that follow it.
 inline const char* ArgumentsAfterProgram(const char* line) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
   const bool quoted = *line == '"';

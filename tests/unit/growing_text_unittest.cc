@@ -164,12 +164,14 @@ TEST(GrowingTextTest, SubstrTakesAtMostWhatIsThere) {
   ExpectWhole(text.substr(text.size()), std::wstring());
 }
 
-TEST(GrowingTextTest, JoinsWithPlus) {
+// Every character counts, a NUL within the text too.
+TEST(GrowingTextTest, EqualOnlyWithTheSameCharacters) {
   const NarrowText key("HKLM");
-  ExpectWhole("[" + key + "\\" + key + "]", std::string("[HKLM\\HKLM]"));
   EXPECT_TRUE(key == "HKLM");
-  EXPECT_TRUE(key != "HKLM\\");
-  EXPECT_TRUE(NarrowText("ab\0c", 4) != NarrowText("ab\0d", 4));
+  EXPECT_FALSE(key == "HKLM\\");
+  EXPECT_FALSE(key == "HKL");
+  EXPECT_FALSE(NarrowText("ab\0c", 4) == NarrowText("ab\0d", 4));
+  EXPECT_TRUE(NarrowText("ab\0c", 4) == NarrowText("ab\0c", 4));
 }
 
 }  // namespace

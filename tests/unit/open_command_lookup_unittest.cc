@@ -13,6 +13,7 @@
 #include "tests/support/case_name.h"
 #include "tests/support/fake_registry_key.h"
 #include "tests/support/growing_text_support.h"
+#include "tests/support/lookup_outcome_name.h"
 
 namespace {
 
@@ -67,10 +68,9 @@ struct RightsCase {
   std::set<std::uint32_t> grantedAfter;
   long refusal;
   std::vector<std::uint32_t> asked;  // every open, in order
-  bool keyFound;
-  long openError;
+  LookupOutcome outcome;
+  long systemCode;         // of the open that ended the lookup; 0: none
   std::uint32_t readWith;  // the key the default value is read from; 0: none
-  long readOpenError = 0;  // the last reading open's, when none opened
   // The root the key is under: the per-user key alone is never read.
   RegistryRoot root = RegistryRoot::LocalMachine;
 };
@@ -81,7 +81,7 @@ const RightsCase RightsCases[] = {
      {},
      FileNotFound,
      {ExistenceTest},
-     false,
+     LookupOutcome::KeyNotOpened,
      FileNotFound,
      0},
     {"KeyDenied",
@@ -89,7 +89,7 @@ const RightsCase RightsCases[] = {
      {},
      AccessDenied,
      {ExistenceTest},
-     false,
+     LookupOutcome::KeyNotOpened,
      AccessDenied,
      0},
     {"ReadableAsAWhole",
@@ -97,7 +97,7 @@ const RightsCase RightsCases[] = {
      {ExistenceTest, Read, QueryValue},
      AccessDenied,
      {ExistenceTest, Read},
-     true,
+     LookupOutcome::CommandRead,
      0,
      Read},
     // Rights that leave out KEY_NOTIFY: the test's own rights read it.
@@ -106,7 +106,7 @@ const RightsCase RightsCases[] = {
      {ExistenceTest, QueryValue},
      AccessDenied,
      {ExistenceTest, Read, ExistenceTest},
-     true,
+     LookupOutcome::CommandRead,
      0,
      ExistenceTest},
     {"NarrowedBetweenTheOpens",
@@ -114,37 +114,34 @@ const RightsCase RightsCases[] = {
      {QueryValue},
      AccessDenied,
      {ExistenceTest, Read, ExistenceTest, QueryValue},
-     true,
+     LookupOutcome::CommandRead,
      0,
      QueryValue},
-    // Passed the test, then would not open at all: read as no value.
+    // Passed the test, then would not open at all: the last open's code,
+    // never the existence test's.
     {"ClosedBetweenTheOpens",
      {ExistenceTest},
      {},
      AccessDenied,
      {ExistenceTest, Read, ExistenceTest, QueryValue},
-     true,
-     0,
-     0,
-     AccessDenied},
-    // The last open's code is the one kept.
+     LookupOutcome::KeyNotReadable,
+     AccessDenied,
+     0},
     {"RemovedBetweenTheOpens",
      {ExistenceTest},
      {},
      FileNotFound,
      {ExistenceTest, Read, ExistenceTest, QueryValue},
-     true,
-     0,
-     0,
-     FileNotFound},
+     LookupOutcome::KeyNotReadable,
+     FileNotFound,
+     0},
     {"PerUserOnly",
      {ExistenceTest, Read, QueryValue},
      {ExistenceTest, Read, QueryValue},
      AccessDenied,
      {ExistenceTest},
-     false,
+     LookupOutcome::KeyNotOpened,
      FileNotFound,
-     0,
      0,
      RegistryRoot::CurrentUser},
 };
@@ -175,9 +172,8 @@ TEST_P(RightsTest, AsksForTheKeptRightsInOrder) {
     EXPECT_EQ(open.Path, OpenCommandKey);
   }
   EXPECT_EQ(InHex(asked), InHex(c.asked));
-  EXPECT_EQ(lookup.KeyFound, c.keyFound);
-  EXPECT_EQ(lookup.OpenError, c.openError);
-  EXPECT_EQ(lookup.ReadOpenError, c.readOpenError);
+  EXPECT_EQ(lookup.Outcome, c.outcome);
+  EXPECT_EQ(lookup.SystemCode, c.systemCode);
   EXPECT_EQ(InHex(registry_.ReadFrom),
             InHex(c.readWith ? std::vector<std::uint32_t>{c.readWith}
                              : std::vector<std::uint32_t>{}));
@@ -189,17 +185,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, RightsTest, testing::ValuesIn(RightsCases),
                          CaseName());
 
 // What the two queries of the default value returned, and what the lookup
-// makes of it: the command, or what the debugger line gives as the reason
-// (the size query's code), or the error box's message with the fetch's
-// code or the value's type.
+// makes of it: the command, or the outcome with the failed query's code or
+// the value's type.
 struct ValueCase {
   const char* name;
   RegistryValueRead value;
   std::string command;
-  const char* registryError;  // null: none
-  long fetchError = 0;
+  LookupOutcome outcome = LookupOutcome::CommandRead;
+  long systemCode = 0;
   std::uint32_t valueType = 0;  // for a value that holds no text
-  long sizeQueryError = 0;
 };
 
 RegistryValueRead NoValue() {
@@ -219,7 +213,7 @@ RegistryValueRead Shrank(const std::string& data) {
 RegistryValueRead SizeZero(std::uint32_t type) { return Fetched(type, ""); }
 
 // The size query gave a size; the fetch then failed with code.
-RegistryValueRead FetchFailed(std::uint32_t type, long code,
+RegistryValueRead FailedFetch(std::uint32_t type, long code,
                               const std::string& data = "") {
   RegistryValueRead read = Fetched(type, data);
   read.Size = 12;
@@ -227,50 +221,47 @@ RegistryValueRead FetchFailed(std::uint32_t type, long code,
   return read;
 }
 
-constexpr char FetchFailedMessage[] = "Failed to get data for ''";
-constexpr char NotTextMessage[] = "Invalid data type for ''";
+constexpr LookupOutcome FetchFailed = LookupOutcome::FetchFailed;
+constexpr LookupOutcome NotText = LookupOutcome::ValueNotText;
 
 const ValueCase ValueCases[] = {
     {"StringWithNul", Fetched(String, std::string("C:\\env.exe\0", 11)),
-     "C:\\env.exe", nullptr},
-    {"StringWithoutNul", Fetched(String, "C:\\env.exe"), "C:\\env.exe",
-     nullptr},
+     "C:\\env.exe"},
+    {"StringWithoutNul", Fetched(String, "C:\\env.exe"), "C:\\env.exe"},
     {"TextAfterNulCut", Fetched(String, std::string("env.exe\0rest\0", 13)),
-     "env.exe", nullptr},
-    {"EmptyString", Fetched(String, std::string("\0", 1)), "", nullptr},
+     "env.exe"},
+    {"EmptyString", Fetched(String, std::string("\0", 1)), ""},
     {"ExpandStringKeptLiterally",
      Fetched(ExpandString, std::string("%EnvRoot%\\env.exe\0", 18)),
-     "%EnvRoot%\\env.exe", nullptr},
+     "%EnvRoot%\\env.exe"},
     {"AnsiBytesKept", Fetched(String, "D:\\\xCA\xF3\xF0\xF1\\env.exe"),
-     "D:\\\xCA\xF3\xF0\xF1\\env.exe", nullptr},
+     "D:\\\xCA\xF3\xF0\xF1\\env.exe"},
     // What the fetch returned, never the size the first query gave.
-    {"ShrankWithoutNul", Shrank("D:\\e.exe"), "D:\\e.exe", nullptr},
-    {"NoValue", NoValue(), "", nullptr, 0, 0, FileNotFound},
+    {"ShrankWithoutNul", Shrank("D:\\e.exe"), "D:\\e.exe"},
+    {"NoValue", NoValue(), "", LookupOutcome::ValueNotReadable, FileNotFound},
     // Size 0: the type is never looked at.
-    {"SizeZeroString", SizeZero(String), "", nullptr},
-    {"SizeZeroExpandString", SizeZero(ExpandString), "", nullptr},
-    {"SizeZeroBinary", SizeZero(Binary), "", nullptr},
-    {"SizeZeroDword", SizeZero(Dword), "", nullptr},
-    {"SizeZeroMultiString", SizeZero(MultiString), "", nullptr},
-    {"SizeZeroQword", SizeZero(Qword), "", nullptr},
-    {"SizeZeroNone", SizeZero(None), "", nullptr},
+    {"SizeZeroString", SizeZero(String), ""},
+    {"SizeZeroExpandString", SizeZero(ExpandString), ""},
+    {"SizeZeroBinary", SizeZero(Binary), ""},
+    {"SizeZeroDword", SizeZero(Dword), ""},
+    {"SizeZeroMultiString", SizeZero(MultiString), ""},
+    {"SizeZeroQword", SizeZero(Qword), ""},
+    {"SizeZeroNone", SizeZero(None), ""},
     // Types that hold no text end in the error box, with no command and
     // the type found; both queries succeeded.
-    {"Dword", Fetched(Dword, std::string("\x2A\0\0\0", 4)), "", NotTextMessage,
-     0, Dword},
-    {"Binary", Fetched(Binary, "C:\\env.exe"), "", NotTextMessage, 0, Binary},
+    {"Dword", Fetched(Dword, std::string("\x2A\0\0\0", 4)), "", NotText, 0,
+     Dword},
+    {"Binary", Fetched(Binary, "C:\\env.exe"), "", NotText, 0, Binary},
     {"MultiString", Fetched(MultiString, std::string("env.exe\0\0", 9)), "",
-     NotTextMessage, 0, MultiString},
-    {"Qword", Fetched(Qword, std::string(8, '\0')), "", NotTextMessage, 0,
-     Qword},
-    {"UnknownType", Fetched(0x1234, "C:\\env.exe"), "", NotTextMessage, 0,
-     0x1234},
+     NotText, 0, MultiString},
+    {"Qword", Fetched(Qword, std::string(8, '\0')), "", NotText, 0, Qword},
+    {"UnknownType", Fetched(0x1234, "C:\\env.exe"), "", NotText, 0, 0x1234},
     // A failed fetch is told, with its code, before the type is looked at.
-    {"Grew", FetchFailed(String, MoreData, "C:\\Programs\\"), "",
-     FetchFailedMessage, MoreData},
-    {"RemovedBeforeTheFetch", FetchFailed(String, FileNotFound), "",
-     FetchFailedMessage, FileNotFound},
-    {"FetchFailedDword", FetchFailed(Dword, MoreData), "", FetchFailedMessage,
+    {"Grew", FailedFetch(String, MoreData, "C:\\Programs\\"), "", FetchFailed,
+     MoreData},
+    {"RemovedBeforeTheFetch", FailedFetch(String, FileNotFound), "",
+     FetchFailed, FileNotFound},
+    {"FetchFailedDword", FailedFetch(Dword, MoreData), "", FetchFailed,
      MoreData},
 };
 
@@ -279,7 +270,7 @@ void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.name; }
 class ValueTest : public LookupTest,
                   public testing::WithParamInterface<ValueCase> {};
 
-TEST_P(ValueTest, GivesTheCommandOrTheRegistryError) {
+TEST_P(ValueTest, GivesTheCommandOrWhatEndedTheRead) {
   const ValueCase& c = GetParam();
   FakeKey& key = registry_.Keys[RegistryRoot::LocalMachine];
   key.GrantedAtFirst = key.GrantedAfter = {ExistenceTest, Read};
@@ -287,11 +278,9 @@ TEST_P(ValueTest, GivesTheCommandOrTheRegistryError) {
 
   const OpenCommandLookup lookup = ReadOpenCommand();
 
-  EXPECT_TRUE(lookup.KeyFound);
+  EXPECT_EQ(lookup.Outcome, c.outcome);
   EXPECT_EQ(lookup.Command, c.command);
-  EXPECT_EQ(lookup.SizeQueryError, c.sizeQueryError);
-  EXPECT_STREQ(lookup.RegistryErrorMessage, c.registryError);
-  EXPECT_EQ(lookup.FetchError, c.fetchError);
+  EXPECT_EQ(lookup.SystemCode, c.systemCode);
   EXPECT_EQ(lookup.ValueType, c.valueType);
 }
 

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <ostream>
 #include <regex>
 #include <thread>
 
 #include "tests/support/case_name.h"
+#include "tests/support/system_reason_win.h"
 #include "tests/wine/launcher_fixture.h"
 
 namespace {
@@ -162,17 +164,9 @@ std::string Literal(const std::string& text) {
                             "\\$&");
 }
 
-// FormatMessageA's text for code as a pattern, without its line break:
-// what the launcher's line is to carry, in this run's language.
-std::string SystemTextPattern(DWORD code) {
-  char text[512] = "";
-  const DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, text, sizeof text, nullptr);
-  std::string trimmed(text, length);
-  trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
-  return Literal(trimmed);
-}
+// The system's text for code as a pattern: what the launcher's line is to
+// carry, in this run's language.
+std::string SystemTextPattern(DWORD code) { return Literal(SystemText(code)); }
 
 // When the line comes, for an outcome with a dialog.
 enum class Dialog { None, LineAfter, LineBefore };
@@ -268,6 +262,8 @@ const DebuggerLineCase DebuggerLineCases[] = {
      "start\\.exe: started {stand-in} \"{course}\\\\main\\\\main\\.prj\" "
      "/NoTitle /NoMenu /NoStatus /NoTools /run\n"},
 };
+
+void PrintTo(const DebuggerLineCase& c, std::ostream* out) { *out << c.name; }
 
 class DebuggerLineTest : public LauncherTest,
                          public testing::WithParamInterface<DebuggerLineCase> {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <set>
 
 #include "platform/dialog_libraries.h"
@@ -168,6 +169,8 @@ const PlantedCase PlantedCases[] = {
     {"FallbackErrorBoxPath", FallbackLauncher, Path::ErrorBox},
 };
 
+void PrintTo(const PlantedCase& c, std::ostream* out) { *out << c.name; }
+
 class PlantedLibraryTest : public DllSearchTest,
                            public testing::WithParamInterface<PlantedCase> {};
 
@@ -258,6 +261,8 @@ const BuildCase BuildCases[] = {
     {"Default", L"start.exe"},
     {"Fallback", FallbackLauncher},
 };
+
+void PrintTo(const BuildCase& c, std::ostream* out) { *out << c.name; }
 
 class EnvironmentSearchTest : public LauncherTest,
                               public testing::WithParamInterface<BuildCase> {};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <ostream>
 
 #include "tests/support/case_name.h"
 #include "tests/wine/launcher_fixture.h"
@@ -49,6 +50,8 @@ void Make(Made made, const std::wstring& path) {
   if (made == Made::Folder) CreateDirectoryW(path.c_str(), nullptr);
   if (made == Made::TextFile) WriteNotAProgram(path);
 }
+
+void PrintTo(const NotStartedCase& c, std::ostream* out) { *out << c.name; }
 
 class LauncherNotStartedTest
     : public LauncherTest,
@@ -102,6 +105,8 @@ const LongLineCase LongLineCases[] = {
     {"LineJustPast64K", 65536 + 200, Measured::Line, false},
     {"MebibyteCommand", 1 << 20, Measured::Command, false},
 };
+
+void PrintTo(const LongLineCase& c, std::ostream* out) { *out << c.name; }
 
 class LauncherLongLineTest : public LauncherTest,
                              public testing::WithParamInterface<LongLineCase> {

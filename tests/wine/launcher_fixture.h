@@ -72,7 +72,8 @@ class LauncherTest : public testing::Test {
   // spelling the ANSI code page carries, wherever the bundle lies.
   std::string StandInCommand() const {
     return "\"" +
-           AnsiSpelling(ProductFolder() + L"\\stand_in_environment.exe") + "\"";
+           AnsiProgramPath(ProductFolder() + L"\\stand_in_environment.exe") +
+           "\"";
   }
 
   // The environment ends by itself as soon as it has recorded.

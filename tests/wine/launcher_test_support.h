@@ -45,7 +45,7 @@ bool AnsiCarries(const std::wstring& text);
 // starts: the path itself, else a copy of the file in a folder the code
 // page spells (removed at exit), else its short form. Where there is none, the
 // program ends at once, saying so in one line.
-std::string AnsiSpelling(const std::wstring& program);
+std::string AnsiProgramPath(const std::wstring& program);
 
 // The tests' scratch folder, ending in a backslash, in the long form the
 // ANSI code page carries: the one LAUNCHER_TEST_SCRATCH names (a full path,

@@ -155,7 +155,7 @@ bool AnsiCarries(const std::wstring& text) {
 
 namespace {
 
-[[noreturn]] void NoAnsiSpelling(const std::wstring& path) {
+[[noreturn]] void NoAnsiProgramPath(const std::wstring& path) {
   std::fprintf(stderr,
                "FATAL: the ANSI code page %u cannot spell %ls, it has no short "
                "form that it can, and no folder it spells takes a copy\n",
@@ -164,7 +164,7 @@ namespace {
   ExitProcess(1);
 }
 
-// Copies of programs, for AnsiSpelling; removed with the test program.
+// Copies of programs, for AnsiProgramPath; removed with the test program.
 class AnsiCopies {
  public:
   ~AnsiCopies() {
@@ -249,12 +249,12 @@ std::wstring AnsiTempFolder() {
     // As the disk spells it (Wine's is "temp").
     path = LongFormOf(std::wstring(windows) + L"\\Temp\\");
     if (AnsiCarries(path)) return path;
-    NoAnsiSpelling(temp);
+    NoAnsiProgramPath(temp);
   }();
   return folder;
 }
 
-std::string AnsiSpelling(const std::wstring& program) {
+std::string AnsiProgramPath(const std::wstring& program) {
   if (AnsiCarries(program)) return Ansi(program);
   // A copy first: a program started by its short form still gets its own
   // path in the long form, which an ANSI program (the stand-in starting a
@@ -264,7 +264,7 @@ std::string AnsiSpelling(const std::wstring& program) {
   if (AnsiCarries(copy)) return Ansi(copy);
   const std::wstring shortened = ToStd(ShortPathOf(ToGrowing(program)));
   if (AnsiCarries(shortened)) return Ansi(shortened);
-  NoAnsiSpelling(program);
+  NoAnsiProgramPath(program);
 }
 
 namespace {

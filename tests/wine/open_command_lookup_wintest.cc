@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <set>
 
-#include "launcher/debugger_messages.h"
-#include "launcher/environment_contract.h"
 #include "launcher/open_command_lookup.h"
-#include "platform/debugger_line.h"
 #include "tests/support/case_name.h"
 #include "tests/support/growing_text_support.h"
+#include "tests/support/lookup_outcome_name.h"
 #include "tests/wine/association.h"
 
 namespace {
@@ -23,34 +21,40 @@ struct LookupCase {
   Seed seed;
   DWORD type;
   std::string bytes;
-  bool keyFound;
+  LookupOutcome outcome;
   std::string command;
 };
+
+constexpr LookupOutcome NotOpened = LookupOutcome::KeyNotOpened;
+constexpr LookupOutcome Read = LookupOutcome::CommandRead;
 
 const std::string Nul(1, '\0');
 
 const LookupCase LookupCases[] = {
-    {"KeyMissing", Seed::Nothing, REG_NONE, "", false, ""},
+    {"KeyMissing", Seed::Nothing, REG_NONE, "", NotOpened, ""},
     // Only the machine-wide association counts.
-    {"PerUserOnly", Seed::UserValueOnly, REG_SZ, "C:\\env.exe" + Nul, false,
+    {"PerUserOnly", Seed::UserValueOnly, REG_SZ, "C:\\env.exe" + Nul, NotOpened,
      ""},
-    {"NoDefaultValue", Seed::KeyOnly, REG_NONE, "", true, ""},
-    {"EmptyString", Seed::Value, REG_SZ, Nul, true, ""},
-    {"String", Seed::Value, REG_SZ, "\"C:\\Env\\env.exe\" %1" + Nul, true,
+    {"NoDefaultValue", Seed::KeyOnly, REG_NONE, "",
+     LookupOutcome::ValueNotReadable, ""},
+    {"EmptyString", Seed::Value, REG_SZ, Nul, Read, ""},
+    {"String", Seed::Value, REG_SZ, "\"C:\\Env\\env.exe\" %1" + Nul, Read,
      "\"C:\\Env\\env.exe\" %1"},
-    {"StringWithoutNul", Seed::Value, REG_SZ, "C:\\env.exe", true,
+    {"StringWithoutNul", Seed::Value, REG_SZ, "C:\\env.exe", Read,
      "C:\\env.exe"},
     {"TextAfterNulCut", Seed::Value, REG_SZ, "C:\\env.exe" + Nul + "rest" + Nul,
-     true, "C:\\env.exe"},
+     Read, "C:\\env.exe"},
     {"ExpandStringKeptLiterally", Seed::Value, REG_EXPAND_SZ,
-     "%SystemRoot%\\env.exe" + Nul, true, "%SystemRoot%\\env.exe"},
-    {"TrailingBlanksKept", Seed::Value, REG_SZ, "C:\\env.exe  " + Nul, true,
+     "%SystemRoot%\\env.exe" + Nul, Read, "%SystemRoot%\\env.exe"},
+    {"TrailingBlanksKept", Seed::Value, REG_SZ, "C:\\env.exe  " + Nul, Read,
      "C:\\env.exe  "},
     // Size 0: the type is not looked at.
-    {"SizeZeroString", Seed::Value, REG_SZ, "", true, ""},
-    {"SizeZeroDword", Seed::Value, REG_DWORD, "", true, ""},
-    {"SizeZeroBinary", Seed::Value, REG_BINARY, "", true, ""},
+    {"SizeZeroString", Seed::Value, REG_SZ, "", Read, ""},
+    {"SizeZeroDword", Seed::Value, REG_DWORD, "", Read, ""},
+    {"SizeZeroBinary", Seed::Value, REG_BINARY, "", Read, ""},
 };
+
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.name; }
 
 class OpenCommandLookupTest : public testing::TestWithParam<LookupCase> {
  protected:
@@ -62,7 +66,7 @@ TEST_P(OpenCommandLookupTest, ReadsTheMachineWideCommand) {
   const LookupCase& c = GetParam();
   ASSERT_TRUE(SeedAssociation(c.seed, c.type, c.bytes));
   const OpenCommandLookup lookup = ReadOpenCommand();
-  EXPECT_EQ(lookup.KeyFound, c.keyFound);
+  EXPECT_EQ(lookup.Outcome, c.outcome);
   EXPECT_EQ(lookup.Command, c.command);
 }
 
@@ -83,7 +87,7 @@ TEST(OpenCommandLookupSizeTest, ReadsAMebibyteCommandWhole) {
   const OpenCommandLookup lookup = ReadOpenCommand();
   RemoveAssociations();
 
-  EXPECT_TRUE(lookup.KeyFound);
+  EXPECT_EQ(lookup.Outcome, LookupOutcome::CommandRead);
   ASSERT_EQ(lookup.Command.size(), Mebibyte);
   const auto differs =
       std::mismatch(command.begin(), command.end(), lookup.Command.begin());
@@ -104,6 +108,8 @@ const TypeCase WrongTypes[] = {
     {"Qword", REG_QWORD, std::string(8, '\x01')},
 };
 
+void PrintTo(const TypeCase& c, std::ostream* out) { *out << c.name; }
+
 class WrongTypeTest : public testing::TestWithParam<TypeCase> {
  protected:
   void SetUp() override { RemoveAssociations(); }
@@ -116,10 +122,9 @@ TEST_P(WrongTypeTest, EndsInTheRegistryError) {
   ASSERT_TRUE(WriteCommandKey(HKEY_LOCAL_MACHINE, true, GetParam().type,
                               GetParam().bytes));
   const OpenCommandLookup lookup = ReadOpenCommand();
-  EXPECT_TRUE(lookup.KeyFound);
+  EXPECT_EQ(lookup.Outcome, LookupOutcome::ValueNotText);
   EXPECT_EQ(lookup.Command, "");
-  EXPECT_STREQ(lookup.RegistryErrorMessage, "Invalid data type for ''");
-  EXPECT_EQ(lookup.FetchError, ERROR_SUCCESS);
+  EXPECT_EQ(lookup.SystemCode, ERROR_SUCCESS);
   EXPECT_EQ(lookup.ValueType, GetParam().type);
 }
 
@@ -216,10 +221,9 @@ TEST(GrowingValueTest, ValueThatGrowsBetweenTheQueriesEndsInTheRegistryError) {
   const OpenCommandLookup lookup = ReadOpenCommand();
   RemoveAssociations();
 
-  EXPECT_TRUE(lookup.KeyFound);
+  EXPECT_EQ(lookup.Outcome, LookupOutcome::FetchFailed);
   EXPECT_EQ(lookup.Command, "");
-  EXPECT_STREQ(lookup.RegistryErrorMessage, "Failed to get data for ''");
-  EXPECT_EQ(lookup.FetchError, ERROR_MORE_DATA);
+  EXPECT_EQ(lookup.SystemCode, ERROR_MORE_DATA);
 }
 
 using RegOpenKeyExAFunction = LONG(WINAPI*)(HKEY, LPCSTR, DWORD, REGSAM, PHKEY);
@@ -239,23 +243,8 @@ LONG WINAPI OpenThenDeny(HKEY root, LPCSTR path, DWORD options, REGSAM rights,
   return result;
 }
 
-// "start.exe: <message>\n", as the launcher writes it, with the system's
-// text for code.
-std::string LineWithReasonOf(NarrowText (*message)(const NarrowText&),
-                             DWORD code) {
-  char text[512] = "";
-  const DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, text, sizeof text, nullptr);
-  std::string line;
-  AppendDebuggerLine(
-      line, "start.exe",
-      message(ErrorReason(code, NarrowText(text, length))).c_str());
-  return line;
-}
-
-// Found, then refused at every reading open: the last open's code goes to
-// the debugger line, and the line says the key would not open for reading.
+// Found, then refused at every reading open: the last open's code, never
+// the existence test's (launcher_fault_wintest.cc sees the line).
 TEST(DeniedReadTest, KeepsTheLastReadingOpensCode) {
   RemoveAssociations();
   ASSERT_TRUE(WriteCommand("\"C:\\Env\\env.exe\""));
@@ -270,36 +259,20 @@ TEST(DeniedReadTest, KeepsTheLastReadingOpensCode) {
   }
   RemoveAssociations();
 
-  EXPECT_TRUE(lookup.KeyFound);
-  EXPECT_EQ(lookup.ReadOpenError, ERROR_ACCESS_DENIED);
+  EXPECT_EQ(lookup.Outcome, LookupOutcome::KeyNotReadable);
+  EXPECT_EQ(lookup.SystemCode, ERROR_ACCESS_DENIED);
   EXPECT_EQ(lookup.Command, "");
-  const std::string line =
-      LineWithReasonOf(UnreadableKeyMessage, lookup.ReadOpenError);
-  std::printf("%s", line.c_str());
-  EXPECT_EQ(line.rfind("start.exe: HKLM\\SOFTWARE\\Classes\\OrlavinFile\\Shell"
-                       "\\open\\command opened for the existence test but "
-                       "not for reading (error 5: ",
-                       0),
-            0u)
-      << line;
 }
 
-// No default value: the size query's code goes to the debugger line.
+// No default value: the size query's code.
 TEST(NoDefaultValueTest, KeepsTheSizeQuerysCode) {
   RemoveAssociations();
   ASSERT_TRUE(SeedAssociation(Seed::KeyOnly));
   const OpenCommandLookup lookup = ReadOpenCommand();
   RemoveAssociations();
 
-  EXPECT_TRUE(lookup.KeyFound);
-  EXPECT_EQ(lookup.ReadOpenError, ERROR_SUCCESS);
-  EXPECT_EQ(lookup.SizeQueryError, ERROR_FILE_NOT_FOUND);
-  const std::string line =
-      LineWithReasonOf(UnreadableValueMessage, lookup.SizeQueryError);
-  std::printf("%s", line.c_str());
-  EXPECT_NE(line.find(" has no default value that can be read (error 2: "),
-            std::string::npos)
-      << line;
+  EXPECT_EQ(lookup.Outcome, LookupOutcome::ValueNotReadable);
+  EXPECT_EQ(lookup.SystemCode, ERROR_FILE_NOT_FOUND);
 }
 
 using RegCloseKeyFunction = LONG(WINAPI*)(HKEY);
@@ -347,7 +320,8 @@ TEST_P(OpenCommandLookupTest, ClosesEveryKeyItOpens) {
     ASSERT_NE(realClose, nullptr) << "this program imports no RegCloseKey";
     ReadOpenCommand();
   }
-  EXPECT_EQ(opens > 0, c.keyFound) << opens << " keys opened";
+  EXPECT_EQ(opens > 0, c.outcome != LookupOutcome::KeyNotOpened)
+      << opens << " keys opened";
   EXPECT_EQ(keysHeld.size(), 0u) << "of " << opens << " keys opened, "
                                  << keysHeld.size() << " were left open";
   EXPECT_EQ(strayCloses, 0) << "keys closed that were not open";
