@@ -122,8 +122,8 @@ function conditionOf(where, condition) {
   if (condition === undefined) return 'success';
   const bare = String(condition).replace(/^\s*\$\{\{(.*)\}\}\s*$/, '$1').trim();
   const known = {'success()': 'success', 'always()': 'always',
-                 'failure()': 'failure', '!cancelled()': 'always',
-                 'cancelled()': 'never'};
+                 'failure()': 'failure', '!cancelled()': 'not-cancelled',
+                 'cancelled()': 'cancelled'};
   if (!(bare in known)) refuse(where, `if: ${condition}`);
   return known[bare];
 }
