@@ -134,11 +134,14 @@ lint: lint-tools
 
 # Every build and every test. The builds go side by side, sharing JOBS job
 # slots, and each test step starts as soon as what it needs is built; the
-# steps run side by side too, each one's output shown whole when it ends; a
-# failed step stops none of the others; and a summary of the times last.
+# steps run side by side too, each one's output shown whole when it ends
+# (TEST_OUTPUT_SYNC=line, as CI sets it, shows it line by line as it
+# comes); a failed step stops none of the others; and a summary of the
+# times last.
+TEST_OUTPUT_SYNC ?= recurse
 test:
 	@rm -rf $(STEPS_DIR) && mkdir -p $(STEPS_DIR) && date +%s%N >$(STEPS_DIR)/.start
-	@status=0; $(MAKE) --no-print-directory -k -j $(JOBS) -Orecurse test-steps || \
+	@status=0; $(MAKE) --no-print-directory -k -j $(JOBS) -O$(TEST_OUTPUT_SYNC) test-steps || \
 	  status=$$?; tools/test-step --summary $(STEPS_DIR); exit $$status
 
 test-steps: build-all test-format test-lint test-native test-sanitize \
@@ -156,16 +159,16 @@ test-lint: lint-tools
 	   tools/lint-shell "$$1" || status=1; exit $$status' lint $(BUILD_ABS)
 
 # The analysis's cache, the shell lint and the workflow lint, each on a tiny
-# tree of its own, the chroot helpers' clean-up in a namespace of its own,
-# and the check of a bundle's run on logs made up: they need no build, and
-# take a few seconds.
+# tree of its own, the job player on tiny workflows in a root of this
+# machine's /usr (as root; skipped otherwise), and the check of a bundle's
+# run on logs made up: they need no build, and take a few seconds.
 test-tools: lint-tools
-	@echo "== tests of the static analysis, the lints, the chroot helpers and the bundle check"
-	@$(step) "tests of the analysis, lint and chroot tools" bash -c \
+	@echo "== tests of the static analysis, the lints, the job player and the bundle check"
+	@$(step) "tests of the analysis, lint and CI tools" bash -c \
 	  'status=0; tests/tools/analyze-cache-test || status=1; \
-	   tests/tools/lint-shell-test || status=1; \
+	   tests/tools/lint-shell-test "$$1" || status=1; \
 	   tests/tools/lint-workflows-test "$$1" || status=1; \
-	   tests/tools/chroot-env-test || status=1; \
+	   tests/tools/run-ci-job-test || status=1; \
 	   tests/tools/check-bundle-run-test || status=1; exit $$status' \
 	  tools $(BUILD_ABS)
 
@@ -241,17 +244,26 @@ wine-reset:
 	done
 	rm -rf $(BUILD_DIR)/wine $(BUILD_DIR)/wine-bench
 
-# Not part of make test, and both need root: the workflow's own container
+# Not part of make test, and all need root: the workflows' own container
 # jobs run here as the hosted runner would (tools/run-ci-job), on the
 # current commit: the linux job in a pristine Debian 12 root, then make demo
-# in the same root; and the wine10 job on this tree's bundle in a pristine
-# Debian 13 root.
-.PHONY: test-pristine test-wine10
-test-pristine:
+# in the same root, and release.yml's build job for this version's tag and
+# a real-looking download host (RELEASE_TEST_HOST); and the other-wine job
+# on this tree's bundle in a pristine root of its image.
+RELEASE_TEST_HOST ?= courses.school42.ru
+.PHONY: test-pristine test-release-job test-other-wine
+test-pristine: test-release-job
 	@tools/run-ci-job --then "make demo" linux
 
-test-wine10: windows-tests
-	@tools/run-ci-job --artifact windows-tests=$(WINDOWS_TESTS_DIR) wine10
+test-release-job:
+	@rm -rf $(BUILD_DIR)/release-job
+	@version=$$(sed -n 's/^project([A-Za-z]* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt); \
+	  tools/run-ci-job --workflow .github/workflows/release.yml \
+	  --ref "refs/tags/v$$version" --var LAUNCHER_DOWNLOAD_HOST=$(RELEASE_TEST_HOST) \
+	  --upload-to $(BUILD_DIR)/release-job build
+
+test-other-wine: windows-tests
+	@tools/run-ci-job --artifact windows-tests=$(WINDOWS_TESTS_DIR) other-wine
 
 clean:
 	rm -rf $(BUILD_DIR)
