@@ -250,7 +250,7 @@ wine-reset:
 # in the same root, and release.yml's build job for this version's tag and
 # a real-looking download host (RELEASE_TEST_HOST); and the other-wine job
 # on this tree's bundle in a pristine root of its image.
-RELEASE_TEST_HOST ?= courses.school42.ru
+RELEASE_TEST_HOST ?= courses.school-district-42.ru
 .PHONY: test-pristine test-release-job test-other-wine
 test-pristine: test-release-job
 	@tools/run-ci-job --then "make demo" linux
