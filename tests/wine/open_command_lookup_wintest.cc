@@ -12,6 +12,7 @@
 #include "launcher/environment_contract.h"
 #include "launcher/open_command_lookup.h"
 #include "platform/debugger_line.h"
+#include "tests/kept_contract.h"
 #include "tests/support/case_name.h"
 #include "tests/support/growing_text_support.h"
 #include "tests/wine/association.h"
@@ -276,8 +277,8 @@ TEST(DeniedReadTest, KeepsTheLastReadingOpensCode) {
   const std::string line =
       LineWithReasonOf(UnreadableKeyMessage, lookup.ReadOpenError);
   std::printf("%s", line.c_str());
-  EXPECT_EQ(line.rfind("start.exe: HKLM\\SOFTWARE\\Classes\\OrlavinFile\\Shell"
-                       "\\open\\command opened for the existence test but "
+  EXPECT_EQ(line.rfind("start.exe: " KEPT_OPEN_COMMAND_KEY_NAME
+                       " opened for the existence test but "
                        "not for reading (error 5: ",
                        0),
             0u)
