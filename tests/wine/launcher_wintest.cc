@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "tests/kept_contract.h"
 #include "tests/support/case_name.h"
 #include "tests/support/install_notice_text.h"
 #include "tests/support/network_path_form.h"
@@ -108,7 +109,7 @@ class CourseDrive {
   ~CourseDrive() {
     if (root_.empty()) return;
     DeleteFileW((root_ + L"\\start.exe").c_str());
-    DeleteFileW((root_ + L"\\main\\main.prj").c_str());
+    DeleteFileW((root_ + L"\\" KEPT_PROJECT_FILE_NAME).c_str());
     RemoveDirectoryW((root_ + L"\\main").c_str());
     if (mapped_)
       DefineDosDeviceW(DDD_REMOVE_DEFINITION, root_.c_str(), nullptr);
@@ -207,9 +208,9 @@ class NetworkCourse {
           GetLastError() == ERROR_ALREADY_EXISTS);
     Check(CreateDirectoryW((folder_ + L"\\main").c_str(), nullptr) ||
           GetLastError() == ERROR_ALREADY_EXISTS);
-    const UniqueFile project(
-        CreateFileW((folder_ + L"\\main\\main.prj").c_str(), GENERIC_WRITE, 0,
-                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueFile project(CreateFileW(
+        (folder_ + L"\\" KEPT_PROJECT_FILE_NAME).c_str(), GENERIC_WRITE, 0,
+        nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     Check(static_cast<bool>(project));
     for (const wchar_t* program : {L"start.exe", L"stand_in_environment.exe"})
       Check(CopyFileW((ProductFolder() + L"\\" + program).c_str(),
@@ -218,8 +219,8 @@ class NetworkCourse {
   NetworkCourse(const NetworkCourse&) = delete;
   NetworkCourse& operator=(const NetworkCourse&) = delete;
   ~NetworkCourse() {
-    for (const wchar_t* file :
-         {L"start.exe", L"stand_in_environment.exe", L"main\\main.prj"})
+    for (const wchar_t* file : {L"start.exe", L"stand_in_environment.exe",
+                                L"" KEPT_PROJECT_FILE_NAME})
       DeleteFileW((folder_ + L"\\" + file).c_str());
     RemoveDirectoryW((folder_ + L"\\main").c_str());
     RemoveDirectoryW(folder_.c_str());
@@ -428,9 +429,9 @@ TEST_P(ForeignNameTest, EnvironmentOpensTheCoursesOwnProject) {
         "cannot open the project\n",
         c.name);
     EXPECT_EQ(record["project-opens"], "0");
-    EXPECT_EQ(record["command-line"], StandInCommand() + " \"" +
-                                          StrictAnsi(folder) +
-                                          "\\main\\main.prj\"" + Switches);
+    EXPECT_EQ(record["command-line"],
+              StandInCommand() + " \"" + StrictAnsi(folder) +
+                  "\\" KEPT_PROJECT_FILE_NAME "\"" + Switches);
     return;
   }
   EXPECT_EQ(record["project-opens"], "1");
