@@ -10,8 +10,9 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import guide_checks  # noqa: E402
 
+ADDRESS = guide_checks.kept.download_page_address("h.example")
 NOTICE = ['Сначала необходимо установить среду "Orlavin 2000"',
-          "из сети Internet по адресу  http://h.example/programs/view/"]
+          f"из сети Internet по адресу  {ADDRESS}"]
 KEY = guide_checks.ASSOCIATION_KEY
 TARGETS = {"dist", "sign"}
 SHIPPED = ["start.exe", "PROCHTI.txt", "README.txt", "LICENSE.txt",
@@ -73,9 +74,9 @@ class GuideChecksTest(unittest.TestCase):
 
     def test_the_notice_from_the_program(self):
         text = NOTICE[0] + "\n" + NOTICE[1].replace(
-            "http://h.example/programs/view/", "@DOWNLOAD_PAGE_ADDRESS@") + "\n"
+            ADDRESS, "@DOWNLOAD_PAGE_ADDRESS@") + "\n"
         program = (b"MZ\x00other\x00" + "\r".join(NOTICE).encode("cp1251")
-                   + b"\x00http://h.example/programs/view/\x00")
+                   + b"\x00" + ADDRESS.encode("ascii") + b"\x00")
         self.assertEqual(guide_checks.program_notice(program, text), NOTICE)
         self.assertIsNone(guide_checks.program_notice(b"MZ\x00no notice\x00",
                                                       text))
