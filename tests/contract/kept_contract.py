@@ -94,19 +94,9 @@ def read(path=SOURCE):
         return derived(parse(f.read()))
 
 
-def numbers(value):
-    return [int(piece, 0) for piece in value.split()]
-
-
-def download_page_address(host, names=None):
+def download_page_address(host):
     """The download page's address for host."""
-    return (names or globals())["DOWNLOAD_PAGE_ADDRESS"].replace("<host>", host)
-
-
-def reserved_host(host, names=None):
-    """True for a host (without port) of the reserved example names."""
-    pattern = (names or globals())["RESERVED_HOST_PATTERN"]
-    return re.search(pattern, host.lower()) is not None
+    return DOWNLOAD_PAGE_ADDRESS.replace("<host>", host)
 
 
 def c_text(value):
@@ -174,7 +164,7 @@ def main(argv):
     maker, encoding, newline = MAKERS[argv[1]]
     try:
         made = maker(read())
-    except ContractError as error:
+    except ContractError as error:  # what cmd cannot carry
         print(f"{SOURCE}: {error}", file=sys.stderr)
         return 1
     with open(argv[2], "w", encoding=encoding, newline=newline) as out:
@@ -182,6 +172,7 @@ def main(argv):
     return 0
 
 
+# A file that is refused ends whatever imports this, naming the fault.
 try:
     globals().update(read())
 except ContractError as error:
