@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "launcher/environment_contract.h"
 #include "tests/kept_contract.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fake_registry_key.h"

@@ -9,7 +9,6 @@
 #include <set>
 
 #include "launcher/debugger_messages.h"
-#include "launcher/environment_contract.h"
 #include "launcher/open_command_lookup.h"
 #include "platform/debugger_line.h"
 #include "tests/kept_contract.h"
