@@ -82,7 +82,7 @@ std::string CurrentDirectory() {
 // The quoted project path that precedes the switches at the end of line;
 // "" when the line does not end that way.
 std::string ProjectPathIn(const std::string& line) {
-  const std::string tail = std::string("\"") + LaunchSwitches;
+  const std::string tail = "\" " KEPT_LAUNCH_SWITCHES;
   if (line.size() < tail.size() ||
       line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
     return std::string();
