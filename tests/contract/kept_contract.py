@@ -133,7 +133,8 @@ def header(names):
     for name in ("EXIT_CODE_ENVIRONMENT_ENDED", "EXIT_CODE_FATAL_ERROR",
                  "EXIT_CODE_NOT_STARTED"):
         constant = "Kept" + name.title().replace("_", "")
-        out.append(f"inline constexpr int {constant} = {names[name]};")
+        out.append(f"inline constexpr std::uint32_t {constant} = "
+                   f"{names[name]};")
     out.append("inline constexpr std::uint32_t KeptKeyExistenceRights = "
                f"{names['KEY_EXISTENCE_RIGHTS']};")
     reading = ", ".join(names["KEY_READING_RIGHTS"].split())

@@ -385,7 +385,7 @@ TEST_F(LauncherTest, DebuggerLinePiecesSplitNoDoubleByteCharacter) {
   const DebuggedRun run = debugger.Wait();
 
   EXPECT_TRUE(run.Exited);
-  EXPECT_EQ(run.ExitCode, static_cast<DWORD>(KeptExitCodeNotStarted));
+  EXPECT_EQ(run.ExitCode, KeptExitCodeNotStarted);
   ASSERT_EQ(run.Lines.size(), 1u);
   const std::string& line = run.Lines[0];
   EXPECT_NE(line.find(ExpectedLine(command, folder)), std::string::npos)
