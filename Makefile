@@ -121,7 +121,7 @@ windows-tests: win32 wine-tests
 	  planted_library.dll \
 	  delay_load_probe.exe delay_load_target.dll) \
 	  $(WINE_TESTS_DIR)/unit_tests.exe $(WINE_TESTS_DIR)/*_wintest.exe \
-	  $(WINE_TESTS_DIR)/time_limit.exe \
+	  $(WINE_TESTS_DIR)/time_limit.exe $(WINE_TESTS_DIR)/kept_contract.cmd \
 	  tests/wine/run-tests.cmd $(WINDOWS_TESTS_DIR)/
 	@cmp $(WIN32_DIR)/start.exe $(WINDOWS_TESTS_DIR)/start.exe
 

@@ -22,11 +22,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "launcher/environment_contract.h"
 #include "platform/ansi_text_win.h"
 #include "platform/handles_win.h"
 #include "platform/kernel32_function_win.h"
 #include "platform/module_path_win.h"
+#include "tests/kept_contract.h"
 #include "text/program_arguments.h"
 
 namespace {
@@ -45,8 +45,8 @@ std::string Arguments() { return ArgumentsAfterProgram(GetCommandLineA()); }
 
 int Register() {
   HKEY created = nullptr;
-  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, OpenCommandKey, 0, nullptr, 0,
-                      KEY_SET_VALUE, nullptr, &created,
+  if (RegCreateKeyExA(KEPT_OPEN_COMMAND_ROOT_HANDLE, KEPT_OPEN_COMMAND_KEY, 0,
+                      nullptr, 0, KEY_SET_VALUE, nullptr, &created,
                       nullptr) != ERROR_SUCCESS)
     return 1;
   const UniqueHkey key(created);
@@ -60,13 +60,13 @@ int Register() {
 
 int Unregister() {
   // Leaf first, up to the file type's own key: the association is the chain
-  // of OpenCommandKey below the classes.
+  // of the open command's key below the classes.
   constexpr char Classes[] = "SOFTWARE\\Classes\\";
-  std::string key = OpenCommandKey;
+  std::string key = KEPT_OPEN_COMMAND_KEY;
   key.pop_back();  // the closing backslash
   while (key.size() > sizeof Classes - 1 &&
          key.compare(0, sizeof Classes - 1, Classes) == 0) {
-    RegDeleteKeyA(HKEY_LOCAL_MACHINE, key.c_str());
+    RegDeleteKeyA(KEPT_OPEN_COMMAND_ROOT_HANDLE, key.c_str());
     key.resize(key.rfind('\\'));
   }
   return 0;
@@ -82,7 +82,7 @@ std::string CurrentDirectory() {
 // The quoted project path that precedes the switches at the end of line;
 // "" when the line does not end that way.
 std::string ProjectPathIn(const std::string& line) {
-  const std::string tail = std::string("\"") + LaunchSwitches;
+  const std::string tail = "\" " KEPT_LAUNCH_SWITCHES;
   if (line.size() < tail.size() ||
       line.compare(line.size() - tail.size(), tail.size(), tail) != 0)
     return std::string();

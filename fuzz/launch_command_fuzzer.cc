@@ -11,6 +11,7 @@
 #include <string>
 
 #include "launcher/launch_command.h"
+#include "tests/kept_contract.h"
 #include "tests/support/growing_text_std.h"
 
 namespace {
@@ -92,8 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data,
 
   const std::string line =
       ToStd(ComposeCommandLine(ToGrowing(command), ToGrowing(folder)));
-  const std::string tail =
-      "main\\main.prj\" /NoTitle /NoMenu /NoStatus /NoTools /run";
+  const std::string tail = KEPT_PROJECT_FILE_NAME "\" " KEPT_LAUNCH_SWITCHES;
   Check(line.size() == command.size() + 2 + folder.size() + tail.size());
   Check(StartsWith(line, command + " \"" + folder));
   Check(line.compare(line.size() - tail.size(), tail.size(), tail) == 0);

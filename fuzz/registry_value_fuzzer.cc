@@ -7,6 +7,7 @@
 #include <string>
 
 #include "launcher/open_command_lookup.h"
+#include "tests/kept_contract.h"
 #include "tests/support/fake_registry_key.h"
 #include "tests/support/growing_text_std.h"
 
@@ -16,7 +17,7 @@ void Check(bool holds) {
   if (!holds) std::abort();
 }
 
-constexpr std::uint32_t ExistenceTest = 0x20009;
+constexpr std::uint32_t ExistenceTest = KeptKeyExistenceRights;
 constexpr std::uint32_t QwordType = 11;  // the registry's highest
 
 std::uint32_t AnyType(FuzzedDataProvider& input) {

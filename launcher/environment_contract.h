@@ -1,6 +1,8 @@
 // Everything that passes between the launcher and the separately installed
 // environment: where it registers itself, where the project lies, and the
-// switches it is started with.
+// switches it is started with. The tests hold the launcher to their own
+// spelling of these (tests/contract/kept_contract.txt), never read from
+// here: a change is made in both.
 #pragma once
 
 // Default value of this key under HKEY_LOCAL_MACHINE (the lookup's root,

@@ -6,6 +6,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import textwrap
 import unittest
@@ -13,6 +14,8 @@ import zipfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCRIPT = os.path.join(ROOT, "tools", "build-release")
+sys.path.insert(0, os.path.join(ROOT, "tests", "contract"))
+import kept_contract as kept  # noqa: E402
 with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
     VERSION = re.search(r"^project\(\w+ VERSION ([0-9.]+)", f.read(),
                         re.MULTILINE).group(1)
@@ -84,7 +87,7 @@ class BuildReleaseTest(unittest.TestCase):
         if host is not None:
             environment["LAUNCHER_DOWNLOAD_HOST"] = host
         with open(self.prepared_zip, "wb") as f:
-            f.write(zip_naming(zip_address or f"http://{host}/programs/view/"))
+            f.write(zip_naming(zip_address or kept.download_page_address(host or "")))
         if os.path.exists(self.record):
             os.remove(self.record)
         return subprocess.run([SCRIPT], env=dict(self.environment, **environment),
@@ -116,7 +119,7 @@ class BuildReleaseTest(unittest.TestCase):
                 self.assertEqual(self.make_arguments(), [
                     "dist", f"CMAKE_ARGS=-DLAUNCHER_DOWNLOAD_HOST={host}",
                     "SIGN_CERT="])
-                self.assertIn(f"name http://{host}/programs/view/",
+                self.assertIn(f"name {kept.download_page_address(host)}",
                               result.stdout)
 
     def test_keeps_other_settings(self):
@@ -130,9 +133,9 @@ class BuildReleaseTest(unittest.TestCase):
 
     def test_fails_when_the_zip_names_another_host(self):
         result = self.run_script("soft.school.ru",
-                                 "http://orlavin.example.org/programs/view/")
+                                 kept.download_page_address("orlavin.example.org"))
         self.assertNotEqual(result.returncode, 0)
-        self.assertIn("do not name http://soft.school.ru/programs/view/",
+        self.assertIn(f"do not name {kept.download_page_address('soft.school.ru')}",
                       result.stderr)
 
     def test_marks_the_refusal_for_the_workflow(self):

@@ -21,6 +21,11 @@ code: 2.").
 
 import os
 import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "contract"))
+import kept_contract as kept  # noqa: E402
 
 # The commands a guide may give, and where its reader has each.
 KNOWN_COMMANDS = {
@@ -50,8 +55,11 @@ CMD_START = re.compile(r'^start "" /wait ')
 # Where the notice's one text names the download page, and what that is in
 # start.exe.
 NOTICE_ADDRESS = "@DOWNLOAD_PAGE_ADDRESS@"
-ADDRESS_IN_PROGRAM = rb"http://[A-Za-z0-9.:-]+/programs/view/"
-KEY_IN_CONTRACT = re.compile(r'OpenCommandKey\[\] =\s*"((?:[^"\\]|\\.)*)"')
+ADDRESS_IN_PROGRAM = b"[A-Za-z0-9.:-]+".join(
+    re.escape(piece.encode("ascii"))
+    for piece in kept.DOWNLOAD_PAGE_ADDRESS.split("<host>"))
+# The key start.exe reads, as reg query and its debugger lines name it.
+ASSOCIATION_KEY = kept.OPEN_COMMAND_KEY_NAME
 
 
 def notice_text(source_dir):
@@ -126,14 +134,6 @@ def makefile_targets(source_dir):
     with open(os.path.join(source_dir, "Makefile"), encoding="utf-8") as f:
         rules = MAKEFILE_RULE.findall(f.read())
     return {target for rule in rules for target in rule.split()}
-
-
-def association_key(source_dir):
-    """The key start.exe reads, as reg query names it."""
-    with open(os.path.join(source_dir, "launcher", "environment_contract.h"),
-              encoding="utf-8") as f:
-        key = KEY_IN_CONTRACT.search(f.read()).group(1)
-    return "HKLM\\" + key.replace("\\\\", "\\").rstrip("\\")
 
 
 def command_faults(guides, notice, targets, key):
@@ -379,3 +379,65 @@ def quick_start_faults(guides):
                           "no course folder with start.exe and main\\main.prj")
     return faults
 
+
+
+# What a guide quotes of the kept facts (tests/contract/kept_contract.txt):
+# a registry key, root long or short; a quoted project path and the
+# switches after it, wrapped or not, all of them or the first few and
+# "..." (a file named alone is the project's file); an http address of the download host or a placeholder for it.
+REGISTRY_KEY = re.compile(r"\b(HKEY_[A-Z_]+|HK[A-Z]{2})((?:\\[\w.{}-]+)+)")
+PROJECT_AND_SWITCHES = re.compile(
+    r'"([^"\n]*\.prj)"((?:\s+/\w+)*)(\s+\.\.\.)?')
+ADDRESS = re.compile(r"http://([^/\s]+)(\S*)")
+ROOT_NAMES = {"HKLM": "HKEY_LOCAL_MACHINE", "HKCU": "HKEY_CURRENT_USER"}
+
+
+def kept_fact_faults(guides, host):
+    """Each key a guide names is the kept one; each quoted project path ends
+    in the kept project file and is followed by the kept switches; each
+    address of host, or of a <placeholder>, is the kept download page's."""
+    root, path = kept.OPEN_COMMAND_KEY_NAME.split("\\", 1)
+    keys = {f"{root}\\{path}", f"{ROOT_NAMES[root]}\\{path}"}
+    switches = kept.LAUNCH_SWITCHES.split()
+    faults = []
+    for name, text in guides.items():
+        for found in REGISTRY_KEY.finditer(text):
+            if found.group(0) not in keys:
+                faults.append(f"{name}: names the key {found.group(0)}, not "
+                              f"{kept.OPEN_COMMAND_KEY_NAME}")
+        for found in PROJECT_AND_SWITCHES.finditer(text):
+            project, given, cut = found.groups()
+            if "\\" not in project:  # the file named alone, in the prose
+                if project != kept.PROJECT_FILE_NAME.rsplit("\\", 1)[-1]:
+                    faults.append(f"{name}: the project {project!r} is not "
+                                  f"{kept.PROJECT_FILE_NAME}")
+                continue
+            if not project.endswith("\\" + kept.PROJECT_FILE_NAME):
+                faults.append(f"{name}: the project {project!r} is not "
+                              f"{kept.PROJECT_FILE_NAME}")
+            given = given.split()
+            if given != switches[:len(given)] if cut else given != switches:
+                faults.append(f"{name}: the switches {' '.join(given)}"
+                              f"{' ...' if cut else ''} after {project!r} "
+                              f"are not {kept.LAUNCH_SWITCHES}")
+        for found in ADDRESS.finditer(text):
+            address = found.group(0).rstrip(".,;:)»")
+            if found.group(1) == host or found.group(1).startswith("<") or \
+                    found.group(1) == "@DOWNLOAD_HOST@":
+                expected = kept.download_page_address(found.group(1))
+                if address != expected:
+                    faults.append(f"{name}: the address {address} is not "
+                                  f"{expected}")
+    return faults
+
+
+def exit_code_faults(table):
+    """The outcomes table gives each screen its kept exit code: 0 once the
+    environment has run, 1 after the error box, 2 when nothing started."""
+    codes = {"the environment": int(kept.EXIT_CODE_ENVIRONMENT_ENDED),
+             "the box": int(kept.EXIT_CODE_FATAL_ERROR),
+             "the notice": int(kept.EXIT_CODE_NOT_STARTED),
+             "nothing": int(kept.EXIT_CODE_NOT_STARTED)}
+    return [f"{OUTCOMES_FILE}: {case!r}: exit code {code}, kept is "
+            f"{codes.get(screen)} for {screen}"
+            for case, screen, code, _ in table if codes.get(screen) != code]

@@ -10,9 +10,10 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import guide_checks  # noqa: E402
 
+ADDRESS = guide_checks.kept.download_page_address("h.example")
 NOTICE = ['Сначала необходимо установить среду "Orlavin 2000"',
-          "из сети Internet по адресу  http://h.example/programs/view/"]
-KEY = "HKLM\\SOFTWARE\\Classes\\OrlavinFile\\Shell\\open\\command"
+          f"из сети Internet по адресу  {ADDRESS}"]
+KEY = guide_checks.ASSOCIATION_KEY
 TARGETS = {"dist", "sign"}
 SHIPPED = ["start.exe", "PROCHTI.txt", "README.txt", "LICENSE.txt",
            "THIRD-PARTY-NOTICES.txt", "SHA256SUMS"]
@@ -80,9 +81,9 @@ class GuideChecksTest(unittest.TestCase):
 
     def test_the_notice_from_the_program(self):
         text = NOTICE[0] + "\n" + NOTICE[1].replace(
-            "http://h.example/programs/view/", "@DOWNLOAD_PAGE_ADDRESS@") + "\n"
+            ADDRESS, "@DOWNLOAD_PAGE_ADDRESS@") + "\n"
         program = (b"MZ\x00other\x00" + "\r".join(NOTICE).encode("cp1251")
-                   + b"\x00http://h.example/programs/view/\x00")
+                   + b"\x00" + ADDRESS.encode("ascii") + b"\x00")
         self.assertEqual(guide_checks.program_notice(program, text), NOTICE)
         self.assertIsNone(guide_checks.program_notice(b"MZ\x00no notice\x00",
                                                       text))
@@ -187,7 +188,8 @@ class OutcomeFaultsTest(unittest.TestCase):
 # Two guides whose parts match: a quick start with the layout, a part with
 # a topic, a command and a debugger line.
 RU = """Памятка
-=======
+
+
 
 Коротко
 -------
@@ -277,6 +279,81 @@ class PartsTest(unittest.TestCase):
             with self.subTest(name):
                 self.assertNotEqual((ru, en), (RU, EN))
                 self.assertIn(words, "\n".join(self.faults(ru, en)))
+=======
+kept = guide_checks.kept
+SWITCHES = kept.LAUNCH_SWITCHES.split()
+LONG_KEY = KEY.replace("HKLM\\", "HKEY_LOCAL_MACHINE\\", 1)
+# A guide that quotes each kept fact, in each form a guide may take.
+KEPT_GUIDE = "\n".join([
+    f"  start.exe reads {LONG_KEY},",
+    f'      reg query "{KEY}" /ve',
+    f'      <command> "<course folder>\\{kept.PROJECT_FILE_NAME}" '
+    + " ".join(SWITCHES[:-1]),
+    f"        {SWITCHES[-1]}",
+    f'      start.exe: started "C:\\env.exe" "D:\\P 7\\{kept.PROJECT_FILE_NAME}"',
+    f"        {SWITCHES[0]} ...",
+    f'  the project "{kept.PROJECT_FILE_NAME.rsplit(chr(92), 1)[-1]}":',
+    f"  The notice names {kept.download_page_address('h.example')}.",
+    f"  It is always {kept.download_page_address('<host>')}.",
+    "  A time stamp from http://ts.example/stamp is not the page.",
+])
+
+
+class KeptFactFaultsTest(unittest.TestCase):
+    def faults(self, text):
+        return guide_checks.kept_fact_faults({"guide": text}, "h.example")
+
+    def test_a_guide_that_quotes_them_passes(self):
+        self.assertEqual(self.faults(KEPT_GUIDE), [])
+
+    def test_each_fault_is_seen(self):
+        listed = " ".join(SWITCHES[:-1])
+        cases = [
+            # (name, text replaced, its replacement, words of the fault)
+            ("another root", LONG_KEY, LONG_KEY.replace("_LOCAL_MACHINE",
+                                                        "_CURRENT_USER"),
+             "names the key HKEY_CURRENT_USER"),
+            ("another key", f'"{KEY}"', f'"{KEY}\\x"', "names the key"),
+            ("a switch left out", f"        {SWITCHES[-1]}", "",
+             f"are not {kept.LAUNCH_SWITCHES}"),
+            ("a switch added", f"        {SWITCHES[-1]}",
+             f"        {SWITCHES[-1]} /NoHelp", "are not"),
+            ("switches in another order", listed,
+             " ".join(reversed(SWITCHES[:-1])), "are not"),
+            ("a cut list not their start", f"{SWITCHES[0]} ...",
+             f"{SWITCHES[-1]} ...", "are not"),
+            ("another project", f"\\{kept.PROJECT_FILE_NAME}\" ",
+             "\\course.prj\" ", "the project"),
+            ("another address", kept.download_page_address("h.example"),
+             "http://h.example/", "the address http://h.example/ is not"),
+            ("another address of the placeholder",
+             kept.download_page_address("<host>"), "http://<host>/view/",
+             "the address http://<host>/view/ is not"),
+        ]
+        for name, text, replacement, words in cases:
+            with self.subTest(name):
+                self.assertIn(text, KEPT_GUIDE)
+                found = "\n".join(self.faults(
+                    KEPT_GUIDE.replace(text, replacement, 1)))
+                self.assertIn(words, found)
+
+    def test_the_exit_codes_are_the_kept_ones(self):
+        ended, fatal, not_started = (int(kept.EXIT_CODE_ENVIRONMENT_ENDED),
+                                     int(kept.EXIT_CODE_FATAL_ERROR),
+                                     int(kept.EXIT_CODE_NOT_STARTED))
+        table = [("starts", "the environment", ended, None),
+                 ("box", "the box", fatal, None),
+                 ("missing", "the notice", not_started, None),
+                 ("failed start", "nothing", not_started, None)]
+        self.assertEqual(guide_checks.exit_code_faults(table), [])
+        for at, (case, screen, code, line) in enumerate(table):
+            with self.subTest(case):
+                wrong = table[:at] + [(case, screen, code + 7, line)] + \
+                    table[at + 1:]
+                self.assertEqual(
+                    guide_checks.exit_code_faults(wrong),
+                    [f"docs/behaviour.md: {case!r}: exit code {code + 7}, "
+                     f"kept is {code} for {screen}"])
 
 
 if __name__ == "__main__":

@@ -4,9 +4,10 @@
 #pragma once
 
 #include "install_notice_bytes.h"
+#include "tests/kept_contract.h"
 
 #define EXPECTED_DOWNLOAD_PAGE_ADDRESS \
-  "http://" LAUNCHER_DOWNLOAD_HOST "/programs/view/"
+  KEPT_DOWNLOAD_PAGE_ADDRESS_OF(LAUNCHER_DOWNLOAD_HOST)
 
 inline constexpr char ExpectedInstallNotice[] =
     INSTALL_NOTICE_UTF8(EXPECTED_DOWNLOAD_PAGE_ADDRESS);

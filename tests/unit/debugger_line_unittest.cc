@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "launcher/debugger_messages.h"
+#include "tests/kept_contract.h"
 #include "tests/support/case_name.h"
 #include "tests/support/growing_text_support.h"
 
 namespace {
 
-constexpr char Key[] =
-    "HKLM\\SOFTWARE\\Classes\\OrlavinFile\\Shell\\open\\command";
+constexpr char Key[] = KEPT_OPEN_COMMAND_KEY_NAME;
 
 struct LineCase {
   const char* name;

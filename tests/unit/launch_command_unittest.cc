@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "tests/kept_contract.h"
 #include "tests/support/case_name.h"
 #include "tests/support/growing_text_support.h"
 
@@ -44,41 +45,47 @@ struct CommandCase {
   const char* commandLine;
 };
 
-constexpr char Switches[] = " /NoTitle /NoMenu /NoStatus /NoTools /run";
+constexpr char Switches[] = " " KEPT_LAUNCH_SWITCHES;
 
 const CommandCase CommandCases[] = {
     // An environment installed in C:\Env, a course on D:.
     {"WorkedExample", "C:\\Env\\env.exe", L"D:\\Course\\start.exe",
-     "D:\\Course\\", "C:\\Env\\env.exe \"D:\\Course\\main\\main.prj\""},
+     "D:\\Course\\",
+     "C:\\Env\\env.exe \"D:\\Course\\" KEPT_PROJECT_FILE_NAME "\""},
     // No program at all: the line starts with the separator.
     {"EmptyCommand", "", L"D:\\Course\\start.exe", "D:\\Course\\",
-     " \"D:\\Course\\main\\main.prj\""},
+     " \"D:\\Course\\" KEPT_PROJECT_FILE_NAME "\""},
     {"DriveRoot", "C:\\Env\\env.exe", L"D:\\start.exe", "D:\\",
-     "C:\\Env\\env.exe \"D:\\main\\main.prj\""},
+     "C:\\Env\\env.exe \"D:\\" KEPT_PROJECT_FILE_NAME "\""},
     // The leading backslashes of a share stay.
     {"NetworkShare", "env.exe", L"\\\\server\\share\\Course\\start.exe",
      "\\\\server\\share\\Course\\",
-     "env.exe \"\\\\server\\share\\Course\\main\\main.prj\""},
+     "env.exe \"\\\\server\\share\\Course\\" KEPT_PROJECT_FILE_NAME "\""},
     {"BlanksInFolder", "\"C:\\Program Files\\Env\\env.exe\"",
      L"D:\\My Course 1\\start.exe", "D:\\My Course 1\\",
-     "\"C:\\Program Files\\Env\\env.exe\" \"D:\\My Course 1\\main\\main.prj\""},
+     "\"C:\\Program Files\\Env\\env.exe\" "
+     "\"D:\\My Course 1\\" KEPT_PROJECT_FILE_NAME "\""},
     // Trailing blanks of the command stay, before the separator's own.
     {"CommandEndingInBlanks", "C:\\Env\\env.exe  ", L"D:\\Course\\start.exe",
-     "D:\\Course\\", "C:\\Env\\env.exe   \"D:\\Course\\main\\main.prj\""},
+     "D:\\Course\\",
+     "C:\\Env\\env.exe   \"D:\\Course\\" KEPT_PROJECT_FILE_NAME "\""},
     // Placeholders and references are not replaced or expanded.
     {"PlaceholderKept", "\"C:\\Env\\env.exe\" \"%1\" %EnvRoot%",
      L"D:\\Course\\start.exe", "D:\\Course\\",
-     "\"C:\\Env\\env.exe\" \"%1\" %EnvRoot% \"D:\\Course\\main\\main.prj\""},
+     "\"C:\\Env\\env.exe\" \"%1\" %EnvRoot% "
+     "\"D:\\Course\\" KEPT_PROJECT_FILE_NAME "\""},
     // Only the backslash separates.
     {"ForwardSlashIsOrdinary", "env.exe", L"D:\\Course/sub\\dir/start.exe",
-     "D:\\Course/sub\\", "env.exe \"D:\\Course/sub\\main\\main.prj\""},
+     "D:\\Course/sub\\",
+     "env.exe \"D:\\Course/sub\\" KEPT_PROJECT_FILE_NAME "\""},
     // Case and letters the code page spells (Cyrillic in 1251) stay.
     {"CaseAndAnsiBytesKept", "ENV.EXE",
      L"D:\\\x041A\x0443\x0440\x0441\\START.EXE", "D:\\\xCA\xF3\xF0\xF1\\",
-     "ENV.EXE \"D:\\\xCA\xF3\xF0\xF1\\main\\main.prj\""},
+     "ENV.EXE \"D:\\\xCA\xF3\xF0\xF1\\" KEPT_PROJECT_FILE_NAME "\""},
     // No backslash: no folder, so the project is relative.
-    {"NoBackslash", "env.exe", L"start.exe", "", "env.exe \"main\\main.prj\""},
-    {"EmptyPath", "env.exe", L"", "", "env.exe \"main\\main.prj\""},
+    {"NoBackslash", "env.exe", L"start.exe", "",
+     "env.exe \"" KEPT_PROJECT_FILE_NAME "\""},
+    {"EmptyPath", "env.exe", L"", "", "env.exe \"" KEPT_PROJECT_FILE_NAME "\""},
 };
 
 class LaunchCommandTest : public testing::TestWithParam<CommandCase> {};
@@ -113,8 +120,8 @@ TEST(LaunchCommandTest, LongPathsAreNotCut) {
                          NoShortForm)
           .Text;
   EXPECT_EQ(ComposeCommandLine("env.exe", ansiFolder),
-            "env.exe \"D:\\" + NarrowText(400, 'a') + "\\main\\main.prj\"" +
-                Switches);
+            "env.exe \"D:\\" + NarrowText(400, 'a') +
+                "\\" KEPT_PROJECT_FILE_NAME "\"" + Switches);
 }
 
 // The short form the volume gives for a folder that has none: "" where the

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/environment_contract.h"
+#include "tests/kept_contract.h"
 #include "tests/support/case_name.h"
 #include "tests/support/fake_registry_key.h"
 #include "tests/support/growing_text_support.h"
@@ -18,9 +18,10 @@
 namespace {
 
 constexpr std::uint32_t ExistenceTest =
-    0x20009;                               // query, subkeys, read control
-constexpr std::uint32_t Read = 0x20019;    // KEY_READ
-constexpr std::uint32_t QueryValue = 0x1;  // KEY_QUERY_VALUE
+    KeptKeyExistenceRights;  // query, subkeys, read control
+constexpr std::uint32_t Read = KeptKeyReadingRights[0];  // KEY_READ
+constexpr std::uint32_t QueryValue =
+    KeptKeyReadingRights[2];  // KEY_QUERY_VALUE
 
 constexpr long FileNotFound = 2;  // ERROR_FILE_NOT_FOUND
 constexpr long AccessDenied = 5;  // ERROR_ACCESS_DENIED
@@ -168,8 +169,8 @@ TEST_P(RightsTest, AsksForTheKeptRightsInOrder) {
   std::vector<std::uint32_t> asked;
   for (const FakeRegistry::Open& open : registry_.Opens) {
     asked.push_back(open.Rights);
-    EXPECT_EQ(open.Root, RegistryRoot::LocalMachine);
-    EXPECT_EQ(open.Path, OpenCommandKey);
+    EXPECT_STREQ(RegistryRootName(open.Root), KEPT_OPEN_COMMAND_ROOT);
+    EXPECT_EQ(open.Path, KEPT_OPEN_COMMAND_KEY);
   }
   EXPECT_EQ(InHex(asked), InHex(c.asked));
   EXPECT_EQ(lookup.Outcome, c.outcome);

@@ -1,5 +1,5 @@
 // Writes the environment's association for a test, with exact types and
-// bytes, and removes it again. Never touches keys outside OrlavinFile.
+// bytes, and removes it again. Never touches keys outside the file type's.
 #pragma once
 
 #include <windows.h>
@@ -8,9 +8,10 @@
 #include <string>
 
 #include "platform/handles_win.h"
+#include "tests/kept_contract.h"
 
-inline constexpr char MachineClassKey[] = "SOFTWARE\\Classes\\OrlavinFile";
-inline constexpr char UserClassKey[] = "Software\\Classes\\OrlavinFile";
+inline constexpr char MachineClassKey[] = KEPT_FILE_TYPE_KEY;
+inline constexpr char UserClassKey[] = KEPT_FILE_TYPE_KEY;
 inline constexpr char CommandSubkey[] = "\\Shell\\open\\command";
 
 inline void RemoveAssociations() {

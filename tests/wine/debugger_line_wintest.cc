@@ -6,6 +6,7 @@
 #include <ostream>
 #include <regex>
 
+#include "tests/kept_contract.h"
 #include "tests/support/case_name.h"
 #include "tests/support/system_reason_win.h"
 #include "tests/wine/debugger_win.h"
@@ -67,70 +68,78 @@ struct DebuggerLineCase {
 
 // How the lines about the association begin, as a pattern.
 const std::string AssociationLine =
-    "start\\.exe: HKLM\\\\SOFTWARE\\\\Classes\\\\OrlavinFile\\\\Shell\\\\open"
-    "\\\\command";
+    "start\\.exe: " KEPT_OPEN_COMMAND_KEY_NAME_PATTERN;
 
 const DebuggerLineCase DebuggerLineCases[] = {
     {"AssociationMissingNotice", Seed::Nothing, REG_NONE, "", Dialog::LineAfter,
-     2,
+     KeptExitCodeNotStarted,
      AssociationLine +
          " is missing \\(error 2: {text 2}\\), the environment is not "
          "installed; the install notice was shown\n"},
     // On screen as if missing; the line tells it apart.
     {"AssociationDeniedNotice", Seed::DeniedValue, REG_SZ, "x",
-     Dialog::LineAfter, 2,
+     Dialog::LineAfter, KeptExitCodeNotStarted,
      AssociationLine +
          " cannot be opened \\(error 5: {text 5}\\), the environment counts "
          "as not installed; the install notice was shown\n"},
-    {"KeyWithoutDefaultValue", Seed::KeyOnly, REG_NONE, "", Dialog::None, 2,
+    {"KeyWithoutDefaultValue", Seed::KeyOnly, REG_NONE, "", Dialog::None,
+     KeptExitCodeNotStarted,
      AssociationLine + " has no default value that can be read \\(error 2: "
                        "{text 2}\\); nothing was started\n"},
-    {"BlankCommand", Seed::Value, REG_SZ, "   ", Dialog::None, 2,
+    {"BlankCommand", Seed::Value, REG_SZ, "   ", Dialog::None,
+     KeptExitCodeNotStarted,
      AssociationLine + " names no program to start \\(\"   \"\\); nothing was "
                        "started\n"},
     // Both sides of the limit: process creation takes 32,767 characters,
     // the closing NUL included. Past it, Windows and Wine would refuse the
     // line with an error of their own.
-    {"LongestLineStarts", Seed::Value, REG_SZ, "{stand-in}", Dialog::None, 0,
+    {"LongestLineStarts", Seed::Value, REG_SZ, "{stand-in}", Dialog::None,
+     KeptExitCodeEnvironmentEnded,
      "start\\.exe: started {stand-in}<padding> "
-     "\"{course}\\\\main\\\\main\\.prj\" "
-     "/NoTitle /NoMenu /NoStatus /NoTools /run\n",
+     "\"{course}\\\\" KEPT_PROJECT_FILE_NAME_PATTERN
+     "\" " KEPT_LAUNCH_SWITCHES_PATTERN "\n",
      CommandLineLimit - 1},
-    {"LineAtTheLimit", Seed::Value, REG_SZ, "{stand-in}", Dialog::None, 2,
+    {"LineAtTheLimit", Seed::Value, REG_SZ, "{stand-in}", Dialog::None,
+     KeptExitCodeNotStarted,
      "start\\.exe: the command line is 32767 characters long, process "
      "creation takes fewer than 32767; nothing was started\n",
      CommandLineLimit},
-    {"LineTooLong", Seed::Value, REG_SZ, "{stand-in}", Dialog::None, 2,
+    {"LineTooLong", Seed::Value, REG_SZ, "{stand-in}", Dialog::None,
+     KeptExitCodeNotStarted,
      "start\\.exe: the command line is 40000 characters long, process "
      "creation takes fewer than 32767; nothing was started\n",
      LongLineLength},
     // Windows gives ERROR_PATH_NOT_FOUND for the missing folder, Wine
     // ERROR_FILE_NOT_FOUND.
     {"FailedStart", Seed::Value, REG_SZ, "\"C:\\no such folder\\env.exe\"",
-     Dialog::None, 2,
+     Dialog::None, KeptExitCodeNotStarted,
      "start\\.exe: the environment did not start \\(error (2: {text 2}|3: "
      "{text 3})\\): \"C:\\\\no such "
-     "folder\\\\env\\.exe\" \"{course}\\\\main\\\\main\\.prj\" /NoTitle "
-     "/NoMenu /NoStatus /NoTools /run\n"},
+     "folder\\\\env\\.exe\" \"{course}\\\\" KEPT_PROJECT_FILE_NAME_PATTERN
+     "\" " KEPT_LAUNCH_SWITCHES_PATTERN "\n"},
     // A system text with an insert (%1), carried as the system gives it.
-    {"NotAProgram", Seed::Value, REG_SZ, "\"{not-a-program}\"", Dialog::None, 2,
+    {"NotAProgram", Seed::Value, REG_SZ, "\"{not-a-program}\"", Dialog::None,
+     KeptExitCodeNotStarted,
      "start\\.exe: the environment did not start \\(error 193: {text "
-     "193}\\): \"{not-a-program}\" \"{course}\\\\main\\\\main\\.prj\" "
-     "/NoTitle /NoMenu /NoStatus /NoTools /run\n"},
+     "193}\\): \"{not-a-program}\" "
+     "\"{course}\\\\" KEPT_PROJECT_FILE_NAME_PATTERN
+     "\" " KEPT_LAUNCH_SWITCHES_PATTERN "\n"},
     {"RegistryErrorBox", Seed::Value, REG_DWORD, std::string("\x2A\0\0\0", 4),
-     Dialog::LineBefore, 1,
+     Dialog::LineBefore, KeptExitCodeFatalError,
      "start\\.exe: Exception ERegistryException in module start\\.exe at "
      "[0-9A-F]{8}\\. Invalid data type for ''\\. \\(the value is REG_DWORD, "
      "type 4; REG_SZ or REG_EXPAND_SZ is taken\\)\n"},
     // A type the registry has no name for is given by its number alone.
     {"RegistryErrorBoxUnknownType", Seed::Value, 0x1234, "C:\\env.exe",
-     Dialog::LineBefore, 1,
+     Dialog::LineBefore, KeptExitCodeFatalError,
      "start\\.exe: Exception ERegistryException in module start\\.exe at "
      "[0-9A-F]{8}\\. Invalid data type for ''\\. \\(the value is type 4660; "
      "REG_SZ or REG_EXPAND_SZ is taken\\)\n"},
-    {"Started", Seed::Value, REG_SZ, "{stand-in}", Dialog::None, 0,
-     "start\\.exe: started {stand-in} \"{course}\\\\main\\\\main\\.prj\" "
-     "/NoTitle /NoMenu /NoStatus /NoTools /run\n"},
+    {"Started", Seed::Value, REG_SZ, "{stand-in}", Dialog::None,
+     KeptExitCodeEnvironmentEnded,
+     "start\\.exe: started {stand-in} "
+     "\"{course}\\\\" KEPT_PROJECT_FILE_NAME_PATTERN
+     "\" " KEPT_LAUNCH_SWITCHES_PATTERN "\n"},
 };
 
 void PrintTo(const DebuggerLineCase& c, std::ostream* out) { *out << c.name; }
@@ -257,7 +266,7 @@ TEST_F(LauncherTest, DebuggerLinePiecesSplitNoCharacter) {
   const DebuggedRun run = debugger.Wait();
 
   EXPECT_TRUE(run.Exited);
-  EXPECT_EQ(run.ExitCode, 2u);
+  EXPECT_EQ(run.ExitCode, KeptExitCodeNotStarted);
   ASSERT_EQ(run.Lines.size(), 1u);
   const std::string& line = run.Lines[0];
   EXPECT_NE(line.find(ExpectedLine(command, folder)), std::string::npos)

@@ -374,7 +374,7 @@ TEST_P(EnvironmentSearchTest, EnvironmentStartsWithTheDefaultSearch) {
 
   const ExitSeen seen = WaitWatchingWindows(Launch(launcher), ExitTimeoutMs);
   EXPECT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, 0u);
+  EXPECT_EQ(seen.ExitCode, KeptExitCodeEnvironmentEnded);
 
   auto record = ReadRecord(record_, 2000);
   EXPECT_EQ(Lower(Wide(record["library-loaded"])), Lower(probe));

@@ -77,11 +77,12 @@ TEST_F(LauncherTest, FolderWithoutShortNameNeverOpensTheCourseBeside) {
       const DebuggedRun run = debugger.Wait();
 
       EXPECT_TRUE(run.Exited);
-      EXPECT_EQ(run.ExitCode, 0u);
+      EXPECT_EQ(run.ExitCode, KeptExitCodeEnvironmentEnded);
       auto record = ReadRecord(record_, 2000);
       const std::string spelled = Ansi(scratch.Path()) + "\\" + c.spelled;
       EXPECT_EQ(record["command-line"], StandInCommand() + " \"" + spelled +
-                                            "\\main\\main.prj\"" + Switches);
+                                            "\\" KEPT_PROJECT_FILE_NAME "\"" +
+                                            Switches);
       EXPECT_NE(record["project-first-line"], "another course")
           << "the course beside it opened";
       EXPECT_EQ(record["project-opens"], c.exact ? "1" : "0");

@@ -79,7 +79,7 @@ TEST_P(NoticeTest, ShowsTheNoticeCaptionedWithTheProgramTitle) {
   PressKeys(dialog, {VK_RETURN});
   const ExitSeen seen = WaitWatchingWindows(launcher, ExitTimeoutMs);
   EXPECT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, 2u);
+  EXPECT_EQ(seen.ExitCode, KeptExitCodeNotStarted);
   EXPECT_FALSE(EnvironmentStarted());
 }
 
@@ -112,7 +112,7 @@ TEST_P(NoticeKeyTest, KeyClosesTheNoticeAndNothingStarts) {
 
   const ExitSeen seen = WaitWatchingWindows(launcher, 5000);
   EXPECT_TRUE(seen.Exited) << "the notice did not close";
-  EXPECT_EQ(seen.ExitCode, 2u);
+  EXPECT_EQ(seen.ExitCode, KeptExitCodeNotStarted);
   EXPECT_FALSE(EnvironmentStarted());
 }
 
@@ -152,7 +152,7 @@ TEST_F(LauncherTest, CtrlCCopiesTheNotice) {
   PressKeys(dialog, {VK_ESCAPE});
   const ExitSeen seen = WaitWatchingWindows(launcher, 5000);
   EXPECT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, 2u);
+  EXPECT_EQ(seen.ExitCode, KeptExitCodeNotStarted);
 }
 
 // The windowing libraries load only for a dialog: while the environment
@@ -201,7 +201,9 @@ TEST_P(WindowingLibraryTest, LoadedOnlyForADialog) {
     SetEvent(release_);
   const ExitSeen seen = WaitWatchingWindows(launcher, ExitTimeoutMs);
   EXPECT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, c.environmentRegistered ? 0u : 2u);
+  EXPECT_EQ(seen.ExitCode, c.environmentRegistered
+                               ? KeptExitCodeEnvironmentEnded
+                               : KeptExitCodeNotStarted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowingLibraryTest,
@@ -265,7 +267,7 @@ TEST_P(ErrorBoxTest, WrongValueTypeEndsInTheErrorBox) {
   PressKeys(box, {VK_RETURN});
   const ExitSeen seen = WaitWatchingWindows(launcher, 5000);
   EXPECT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, 1u);
+  EXPECT_EQ(seen.ExitCode, KeptExitCodeFatalError);
   EXPECT_FALSE(EnvironmentStarted());
 }
 

@@ -76,7 +76,7 @@ TEST_P(LauncherNotStartedTest, EndsSilentlyWithCode2) {
       ExitTimeoutMs);
 
   EXPECT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, 2u);
+  EXPECT_EQ(seen.ExitCode, KeptExitCodeNotStarted);
   EXPECT_FALSE(seen.WindowShown);
   EXPECT_FALSE(EnvironmentStarted());
 }
@@ -130,7 +130,8 @@ TEST_P(LauncherLongLineTest, StartsOnlyALineProcessCreationTakes) {
       ExitTimeoutMs);
 
   EXPECT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, c.started ? 0u : 2u);
+  EXPECT_EQ(seen.ExitCode,
+            c.started ? KeptExitCodeEnvironmentEnded : KeptExitCodeNotStarted);
   EXPECT_FALSE(seen.WindowShown);
   EXPECT_EQ(EnvironmentStarted(), c.started);
   if (c.started) {
@@ -164,7 +165,7 @@ TEST_F(LauncherTest, LineLongInBytesButNotInCharactersStarts) {
       WaitWatchingWindows(Launch(LayOutCourse(folder)), ExitTimeoutMs);
 
   EXPECT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, 0u);
+  EXPECT_EQ(seen.ExitCode, KeptExitCodeEnvironmentEnded);
   EXPECT_TRUE(EnvironmentStarted())
       << "a line of " << line.size() << " bytes and " << Wide(line).size()
       << " characters was not started";
@@ -182,7 +183,7 @@ TEST_F(LauncherTest, EndsAtOnceWhenTheEnvironmentIsKilled) {
 
   const ExitSeen seen = WaitWatchingWindows(launcher, KilledExitTimeoutMs);
   EXPECT_TRUE(seen.Exited) << "start.exe went on waiting";
-  EXPECT_EQ(seen.ExitCode, 0u);
+  EXPECT_EQ(seen.ExitCode, KeptExitCodeEnvironmentEnded);
   EXPECT_FALSE(seen.WindowShown);
 }
 
@@ -224,7 +225,8 @@ TEST_F(LauncherTest, ManyLaunchersEachWaitForTheirOwnEnvironment) {
     const ExitSeen seen =
         WaitWatchingWindows(courses[number].Launcher, ExitTimeoutMs);
     EXPECT_TRUE(seen.Exited) << "course " << number;
-    EXPECT_EQ(seen.ExitCode, 0u) << "course " << number;
+    EXPECT_EQ(seen.ExitCode, KeptExitCodeEnvironmentEnded)
+        << "course " << number;
     EXPECT_FALSE(seen.WindowShown) << "course " << number;
     for (std::size_t other = 0; other < courses.size(); ++other) {
       if (released[other]) continue;

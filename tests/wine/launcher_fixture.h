@@ -8,17 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/kept_contract.h"
 #include "tests/wine/association.h"
 #include "tests/wine/launcher_test_support.h"
 
 inline constexpr DWORD ExitTimeoutMs = 20000;
-inline constexpr char Switches[] = " /NoTitle /NoMenu /NoStatus /NoTools /run";
+inline constexpr char Switches[] = " " KEPT_LAUNCH_SWITCHES;
 inline constexpr char MarkerValue[] = "inherited-from-the-launcher";
 
 // The line the environment should receive from the launcher in folder.
 inline std::string ExpectedLine(const std::string& command,
                                 const std::wstring& folder) {
-  return command + " \"" + Ansi(folder) + "\\main\\main.prj\"" + Switches;
+  return command + " \"" + Ansi(folder) + "\\" KEPT_PROJECT_FILE_NAME "\"" +
+         Switches;
 }
 
 // Wine's traces of a start attempted. Every call of the process creation

@@ -27,8 +27,7 @@ constexpr BYTE Int3 = 0xCC;
 constexpr DWORD TrapFlag = 0x100;
 // The association key as start.exe hands it to the registry, closing
 // backslash included.
-constexpr char CommandKeyPath[] =
-    "SOFTWARE\\Classes\\OrlavinFile\\Shell\\open\\command\\";
+constexpr char CommandKeyPath[] = KEPT_OPEN_COMMAND_KEY;
 
 // The first arguments of a call, as they lie on the stack at its entry.
 using CallArguments = DWORD[6];
@@ -313,20 +312,20 @@ struct InterruptedCase {
   std::string after;
 };
 
-const std::string AssociationLine =
-    "HKLM\\SOFTWARE\\Classes\\OrlavinFile\\Shell\\open\\command";
+const std::string AssociationLine = KEPT_OPEN_COMMAND_KEY_NAME;
 
 const InterruptedCase InterruptedCases[] = {
     // docs/behaviour.md's Outcomes: the key opens for the existence test,
     // not for reading; the code is the last reading open's.
     {"DeniedAfterTheExistenceTest", "RegOpenKeyExA", DenyAtTheFirstReadingOpen,
-     false, 2,
+     false, KeptExitCodeNotStarted,
      AssociationLine + " opened for the existence test but not for reading (" +
          SystemReason(ERROR_ACCESS_DENIED) + "); nothing was started\n",
      ""},
     // The value's fetch failed.
     {"ErrorBoxAfterTheValueGrew", "RegQueryValueExA", GrowBeforeTheFetch, true,
-     1, "Exception ERegistryException in module start.exe at ",
+     KeptExitCodeFatalError,
+     "Exception ERegistryException in module start.exe at ",
      ". Failed to get data for ''. (" + SystemReason(ERROR_MORE_DATA) + ")\n"},
 };
 

@@ -49,7 +49,7 @@ TEST_P(WaitTest, WaitsUntilTheEnvironmentEnds) {
   SetEvent(release_);
   const ExitSeen seen = WaitWatchingWindows(launcher, ExitTimeoutMs);
   EXPECT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, 0u);
+  EXPECT_EQ(seen.ExitCode, KeptExitCodeEnvironmentEnded);
   EXPECT_FALSE(seen.WindowShown);
 }
 
@@ -66,7 +66,7 @@ TEST_F(LauncherTest, EndsWhenTheStartedProcessEnds) {
       Launch(LayOutCourse(scratch_.Path() + L"\\Course")), ExitTimeoutMs);
 
   EXPECT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, 0u);
+  EXPECT_EQ(seen.ExitCode, KeptExitCodeEnvironmentEnded);
   const auto copy = ReadRecord(record_ + L".spawned", ExitTimeoutMs);
   const DWORD copyId = ProcessIdIn(copy);
   ASSERT_NE(copyId, 0u);
@@ -102,7 +102,7 @@ TEST_F(LauncherTest, EnvironmentStartsAtNormalPriorityInAConsoleOfItsOwn) {
       Launch(LayOutCourse(scratch_.Path() + L"\\Course")), ExitTimeoutMs);
 
   EXPECT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, 0u);
+  EXPECT_EQ(seen.ExitCode, KeptExitCodeEnvironmentEnded);
   const auto record = ReadRecord(record_, 2000);
   EXPECT_EQ(record.count("priority-class") ? record.at("priority-class") : "",
             "00000020")

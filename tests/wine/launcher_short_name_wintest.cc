@@ -112,7 +112,7 @@ TEST_P(ForeignNameTest, EnvironmentOpensTheCoursesOwnProject) {
   const ExitSeen seen = WaitWatchingWindows(Launch(launcher), ExitTimeoutMs);
 
   ASSERT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, 0u);
+  EXPECT_EQ(seen.ExitCode, KeptExitCodeEnvironmentEnded);
   auto record = ReadRecord(record_, 2000);
   const std::wstring shortForm = ShortPath(folder);
   // The launcher takes the short form only where the code page spells it.
@@ -125,9 +125,9 @@ TEST_P(ForeignNameTest, EnvironmentOpensTheCoursesOwnProject) {
         "cannot open the project\n",
         c.name);
     EXPECT_EQ(record["project-opens"], "0");
-    EXPECT_EQ(record["command-line"], StandInCommand() + " \"" +
-                                          StrictAnsi(folder) +
-                                          "\\main\\main.prj\"" + Switches);
+    EXPECT_EQ(record["command-line"],
+              StandInCommand() + " \"" + StrictAnsi(folder) +
+                  "\\" KEPT_PROJECT_FILE_NAME "\"" + Switches);
     return;
   }
   EXPECT_EQ(record["project-opens"], "1");
@@ -204,7 +204,7 @@ TEST(ScratchFolderTest, GivenInItsShortFormServesInItsLongForm) {
       "\nits output, with LAUNCHER_TEST_SCRATCH=" + Ansi(shortForm) + ":\n" +
       FileText(output);
   EXPECT_TRUE(seen.Exited) << "still running" << shown;
-  EXPECT_EQ(seen.ExitCode, 0u) << shown;
+  EXPECT_EQ(seen.ExitCode, KeptExitCodeEnvironmentEnded) << shown;
   const std::string results = FileText(report);
   EXPECT_NE(results.find("tests=\"1\" failures=\"0\""), std::string::npos)
       << "the case ran not once, or failed" << shown;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/module_path_win.h"
+#include "tests/kept_contract.h"
 #include "tests/support/growing_text_support.h"
 #include "tests/wine/launcher_test_support.h"
 
@@ -299,9 +300,9 @@ std::wstring LayOutCourse(const std::wstring& folder,
                           const std::wstring& builtLauncher,
                           const std::string& projectText) {
   CreateFolders(folder + L"\\main");
-  const UniqueFile project(
-      CreateFileW(Extended(folder + L"\\main\\main.prj").c_str(), GENERIC_WRITE,
-                  0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const UniqueFile project(CreateFileW(
+      Extended(folder + L"\\" KEPT_PROJECT_FILE_NAME).c_str(), GENERIC_WRITE, 0,
+      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   DWORD written = 0;
   WriteFile(project.get(), projectText.data(),
             static_cast<DWORD>(projectText.size()), &written, nullptr);

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/kept_contract.h"
 #include "tests/support/case_name.h"
 #include "tests/support/network_path_form.h"
 #include "tests/support/system_reason_win.h"
@@ -58,7 +59,7 @@ TEST_P(LauncherLocationTest, EnvironmentReceivesTheExactLine) {
       Launch(launcher, L" \"C:\\other\\main.prj\" /NoRun"), ExitTimeoutMs);
 
   ASSERT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, 0u);
+  EXPECT_EQ(seen.ExitCode, KeptExitCodeEnvironmentEnded);
   auto record = ReadRecord(record_, 2000);
   EXPECT_EQ(record["command-line"], ExpectedLine(command, folder));
   EXPECT_EQ(record["current-directory"], Ansi(scratch_.Path()));
@@ -111,7 +112,7 @@ class CourseDrive {
   ~CourseDrive() {
     if (root_.empty()) return;
     DeleteFileW((root_ + L"\\start.exe").c_str());
-    DeleteFileW((root_ + L"\\main\\main.prj").c_str());
+    DeleteFileW((root_ + L"\\" KEPT_PROJECT_FILE_NAME).c_str());
     RemoveDirectoryW((root_ + L"\\main").c_str());
     if (mapped_)
       DefineDosDeviceW(DDD_REMOVE_DEFINITION, root_.c_str(), nullptr);
@@ -140,7 +141,7 @@ TEST_F(LauncherTest, LaunchesFromTheRootOfADrive) {
       WaitWatchingWindows(Launch(LayOutCourse(drive.Root())), ExitTimeoutMs);
 
   EXPECT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, 0u);
+  EXPECT_EQ(seen.ExitCode, KeptExitCodeEnvironmentEnded);
   EXPECT_EQ(ReadRecord(record_, 2000)["command-line"],
             ExpectedLine(StandInCommand(), drive.Root()));
 }
@@ -170,7 +171,7 @@ TEST_F(LauncherTest, LaunchesFromAFolderOver260CharactersLong) {
   const ExitSeen seen = WaitWatchingWindows(process, ExitTimeoutMs);
 
   EXPECT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, 0u);
+  EXPECT_EQ(seen.ExitCode, KeptExitCodeEnvironmentEnded);
   EXPECT_EQ(ReadRecord(record_, 2000)["command-line"],
             ExpectedLine(StandInCommand(), folder));
 }
@@ -199,9 +200,9 @@ class NetworkCourse {
           GetLastError() == ERROR_ALREADY_EXISTS);
     Check(CreateDirectoryW((folder_ + L"\\main").c_str(), nullptr) ||
           GetLastError() == ERROR_ALREADY_EXISTS);
-    const UniqueFile project(
-        CreateFileW((folder_ + L"\\main\\main.prj").c_str(), GENERIC_WRITE, 0,
-                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueFile project(CreateFileW(
+        (folder_ + L"\\" KEPT_PROJECT_FILE_NAME).c_str(), GENERIC_WRITE, 0,
+        nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     Check(static_cast<bool>(project));
     for (const wchar_t* program : {L"start.exe", L"stand_in_environment.exe"})
       Check(CopyFileW((ProductFolder() + L"\\" + program).c_str(),
@@ -210,8 +211,8 @@ class NetworkCourse {
   NetworkCourse(const NetworkCourse&) = delete;
   NetworkCourse& operator=(const NetworkCourse&) = delete;
   ~NetworkCourse() {
-    for (const wchar_t* file :
-         {L"start.exe", L"stand_in_environment.exe", L"main\\main.prj"})
+    for (const wchar_t* file : {L"start.exe", L"stand_in_environment.exe",
+                                L"" KEPT_PROJECT_FILE_NAME})
       DeleteFileW((folder_ + L"\\" + file).c_str());
     RemoveDirectoryW((folder_ + L"\\main").c_str());
     RemoveDirectoryW(folder_.c_str());
@@ -301,7 +302,7 @@ TEST_F(LauncherTest, LaunchesFromANetworkFolder) {
       WaitWatchingWindows(Launch(course.Launcher()), ExitTimeoutMs);
 
   EXPECT_TRUE(seen.Exited);
-  EXPECT_EQ(seen.ExitCode, 0u);
+  EXPECT_EQ(seen.ExitCode, KeptExitCodeEnvironmentEnded);
   auto record = ReadRecord(record_, 2000);
   EXPECT_EQ(record["command-line"], ExpectedLine(StandInCommand(), given));
   if (form == OwnPathForm::AsStarted) {

@@ -32,8 +32,11 @@ setlocal enableextensions disabledelayedexpansion
 for %%f in ("%~0") do cd /d "%%~dpf" >nul 2>&1
 if not exist "%~nx0" cd /d "%~dp0" >nul 2>&1
 if not exist "%~nx0" goto nofolder
-set "machine=HKLM\SOFTWARE\Classes\OrlavinFile"
-set "user=HKCU\Software\Classes\OrlavinFile"
+rem The association's keys, from the tests' kept facts beside.
+if not exist kept_contract.cmd goto nocontract
+call kept_contract.cmd
+set "machine=%kept_file_type_key_name%"
+set "user=HKCU\%kept_file_type_key%"
 set "limit=%LAUNCHER_TEST_TIME_LIMIT%"
 if not defined limit set limit=300
 set "dialogs=*Notice*:*ErrorBox*"
@@ -177,6 +180,11 @@ goto :eof
 
 :nofolder
 echo Cannot change to the folder of run-tests.cmd, so no test ran.
+echo 0 passed, 1 failed
+exit /b 1
+
+:nocontract
+echo kept_contract.cmd is missing from this folder, so no test ran.
 echo 0 passed, 1 failed
 exit /b 1
 
