@@ -188,8 +188,7 @@ class OutcomeFaultsTest(unittest.TestCase):
 # Two guides whose parts match: a quick start with the layout, a part with
 # a topic, a command and a debugger line.
 RU = """Памятка
-
-
+=======
 
 Коротко
 -------
@@ -279,7 +278,8 @@ class PartsTest(unittest.TestCase):
             with self.subTest(name):
                 self.assertNotEqual((ru, en), (RU, EN))
                 self.assertIn(words, "\n".join(self.faults(ru, en)))
-=======
+
+
 kept = guide_checks.kept
 SWITCHES = kept.LAUNCH_SWITCHES.split()
 LONG_KEY = KEY.replace("HKLM\\", "HKEY_LOCAL_MACHINE\\", 1)
