@@ -123,9 +123,9 @@ TEST(MachineChanges, ReportsEachProbeButTheRunnersOwnWrite) {
   const std::string differences = changes.Since();
   RemoveProbes();
 
-  const std::string fileName = Ansi(ProbeFileName());
-  EXPECT_FALSE(Added(differences, fileName))
-      << "the runner's folder is compared:\n"
+  // Neither the file nor the folder's time: its line is the folder's name.
+  EXPECT_EQ(differences.find(Ansi(ProgramsFolder())), std::string::npos)
+      << "the folder of the test programs is compared:\n"
       << differences;
   for (const Probe& probe : Probes) {
     if (*probe.seen == '\0') continue;
