@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Lists every level below a place.
@@ -33,15 +35,24 @@ struct SnapshotPlace {
   int LevelsBelow = 0;
 };
 
+// A key (its root and path) or a folder (a null root and its path).
+using SnapshotPlaceName = std::pair<HKEY, std::wstring>;
+
+// How MachineChanges lists: under Wine, drive C: and the registry as Wine
+// saves it; elsewhere, or when asked to walk, as on Windows.
+enum class SnapshotListing { AsThisSystemAllows, Walked };
+
 // What a program could change on this machine, listed once when made and
-// again by Since() over the very same keys and folders. Under Wine: drive
-// C: and the registry as Wine saves it. On Windows: HKCU and HKLM\SOFTWARE,
-// the tests' scratch folder, %TEMP%, %APPDATA% and %LOCALAPPDATA%, walked
-// breadth first within a time bound. Never the folder of the test programs
-// or the file the run's output goes to, which the runner writes.
+// again by Since() over the very same keys and folders, and what was made
+// in them since. Under Wine: drive C: and the registry as Wine saves it.
+// On Windows (or Walked): HKCU and HKLM\SOFTWARE, the tests' scratch
+// folder, %TEMP%, %APPDATA% and %LOCALAPPDATA%, walked breadth first
+// within time bounds. Never the folder of the test programs or the file
+// the run's output goes to, which the runner writes.
 class MachineChanges {
  public:
-  MachineChanges();
+  explicit MachineChanges(
+      SnapshotListing listing = SnapshotListing::AsThisSystemAllows);
   MachineChanges(const MachineChanges&) = delete;
   MachineChanges& operator=(const MachineChanges&) = delete;
 
@@ -55,7 +66,10 @@ class MachineChanges {
  private:
   std::string ListAgain() const;
 
+  bool saved_;
   std::vector<SnapshotPlace> listed_;
+  // Every key and folder found in those listed, listed or not.
+  std::set<SnapshotPlaceName> found_;
   std::vector<std::wstring> leftOutPaths_;
   std::string before_;
   std::string leftOut_;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
-#include <set>
 
 #include "platform/module_path_win.h"
 #include "tests/support/growing_text_support.h"
@@ -129,8 +128,12 @@ namespace {
 
 // On Windows, where a walk of all of HKLM\SOFTWARE takes minutes, each
 // listing before a run stops here; the one after lists the same places.
-constexpr DWORD KeysBoundMs = 6000;
+constexpr DWORD UserKeysBoundMs = 4000;
+constexpr DWORD MachineKeysBoundMs = 6000;
 constexpr DWORD FoldersBoundMs = 3000;
+// What was made since the first listing is walked too, so that what it
+// holds shows.
+constexpr DWORD MadeSinceBoundMs = 3000;
 constexpr DWORD NoBound = INFINITE;
 
 // Folders may be longer than MAX_PATH.
@@ -262,11 +265,13 @@ std::string PlaceLines(const SnapshotPlace& place,
 
 // Lists the places breadth first, the top of every one before anything
 // deeper, until boundMs has passed; adds what it listed to listed, in order,
-// and returns how many places it had still to list.
+// and each key or folder it found in them to found; returns how many places
+// it had still to list.
 std::size_t ListBreadthFirst(const std::vector<SnapshotPlace>& places,
                              DWORD boundMs,
                              const std::vector<std::wstring>& leftOut,
                              std::vector<SnapshotPlace>* listed,
+                             std::set<SnapshotPlaceName>* found,
                              std::string* lines) {
   std::deque<SnapshotPlace> waiting(places.begin(), places.end());
   const DWORD start = GetTickCount();
@@ -277,9 +282,11 @@ std::size_t ListBreadthFirst(const std::vector<SnapshotPlace>& places,
     std::vector<std::wstring> below;
     *lines += PlaceLines(place, leftOut, &below);
     listed->push_back(place);
-    if (place.LevelsBelow == 0) continue;
-    for (const std::wstring& path : below)
-      waiting.push_back({place.Root, path, place.LevelsBelow - 1});
+    for (const std::wstring& path : below) {
+      found->insert({place.Root, path});
+      if (place.LevelsBelow > 0)
+        waiting.push_back({place.Root, path, place.LevelsBelow - 1});
+    }
   }
   return waiting.size();
 }
@@ -329,7 +336,9 @@ std::string Listed(const std::vector<std::wstring>& paths) {
 
 }  // namespace
 
-MachineChanges::MachineChanges() {
+MachineChanges::MachineChanges(SnapshotListing listing)
+    : saved_(listing == SnapshotListing::AsThisSystemAllows &&
+             RunsUnderWine()) {
   const std::wstring own = ToStd(OwnProgramPath());
   leftOutPaths_.push_back(own.substr(0, own.rfind(L'\\')));
   if (!SameText(ProductFolder(), leftOutPaths_.front()))
@@ -347,7 +356,7 @@ MachineChanges::MachineChanges() {
   const std::wstring temp = VariableFolder(L"TEMP");
   const std::wstring profile = VariableFolder(L"USERPROFILE");
   std::vector<SnapshotPlace> folders;
-  if (RunsUnderWine()) {
+  if (saved_) {
     // All of drive C: but what Wine links to the host's home, below the
     // profile: walked, the registry takes seconds, saved it takes one call.
     folders = {{nullptr, L"C:", 0},
@@ -361,7 +370,8 @@ MachineChanges::MachineChanges() {
                {nullptr, temp, EveryLevel}};
     if (!SameText(scratch, temp))
       folders.push_back({nullptr, scratch, EveryLevel});
-    ListBreadthFirst(folders, NoBound, leftOutPaths_, &listed_, &before_);
+    ListBreadthFirst(folders, NoBound, leftOutPaths_, &listed_, &found_,
+                     &before_);
     before_ += SavedRegistrySnapshot(HKEY_LOCAL_MACHINE, L"Software") +
                SavedRegistrySnapshot(HKEY_LOCAL_MACHINE, L"System") +
                SavedRegistrySnapshot(HKEY_CURRENT_USER, L"");
@@ -375,27 +385,31 @@ MachineChanges::MachineChanges() {
   // machine's software (the 32-bit view on 64-bit Windows, the one a
   // 32-bit program reaches), the course's folder, the temporary and the
   // application data folders, and the tops of drive C: and the profile.
-  const std::vector<SnapshotPlace> keys = {
-      {HKEY_CURRENT_USER, L"", EveryLevel},
-      {HKEY_LOCAL_MACHINE, L"SOFTWARE", EveryLevel}};
+  // The user's hive first, with a bound of its own: it is the smaller,
+  // and HKLM\SOFTWARE\Classes alone could take any bound.
   std::size_t keysLeft =
-      ListBreadthFirst(keys, KeysBoundMs, leftOutPaths_, &listed_, &before_);
+      ListBreadthFirst({{HKEY_CURRENT_USER, L"", EveryLevel}}, UserKeysBoundMs,
+                       leftOutPaths_, &listed_, &found_, &before_);
+  keysLeft += ListBreadthFirst({{HKEY_LOCAL_MACHINE, L"SOFTWARE", EveryLevel}},
+                               MachineKeysBoundMs, leftOutPaths_, &listed_,
+                               &found_, &before_);
   folders = {{nullptr, scratch, EveryLevel},
              {nullptr, temp, EveryLevel},
              {nullptr, VariableFolder(L"APPDATA"), EveryLevel},
              {nullptr, VariableFolder(L"LOCALAPPDATA"), EveryLevel},
              {nullptr, L"C:", 0},
              {nullptr, profile, 0}};
-  std::size_t foldersLeft = ListBreadthFirst(folders, FoldersBoundMs,
-                                             leftOutPaths_, &listed_, &before_);
+  const std::size_t foldersLeft = ListBreadthFirst(
+      folders, FoldersBoundMs, leftOutPaths_, &listed_, &found_, &before_);
   leftOut_ +=
       "HKLM\\SYSTEM and the machine's other keys, C:\\Windows and C:\\Program "
       "Files below their top: the system writes there all along, and a "
       "walk of them takes minutes (the run under Wine compares them)\n";
   if (keysLeft > 0 || foldersLeft > 0)
     leftOut_ +=
-        "past the time bound (" + std::to_string(KeysBoundMs) +
-        " ms for keys, " + std::to_string(FoldersBoundMs) +
+        "past the time bounds (" + std::to_string(UserKeysBoundMs) +
+        " ms for HKCU, " + std::to_string(MachineKeysBoundMs) +
+        " ms for HKLM\\SOFTWARE, " + std::to_string(FoldersBoundMs) +
         " ms for folders), the deepest levels: " + std::to_string(keysLeft) +
         " keys and " + std::to_string(foldersLeft) +
         " folders, and all below them (breadth first: every top "
@@ -404,9 +418,19 @@ MachineChanges::MachineChanges() {
 
 std::string MachineChanges::ListAgain() const {
   std::string lines;
-  for (const SnapshotPlace& place : listed_)
-    lines += PlaceLines(place, leftOutPaths_, nullptr);
-  if (RunsUnderWine())
+  std::vector<SnapshotPlace> madeSince;
+  for (const SnapshotPlace& place : listed_) {
+    std::vector<std::wstring> below;
+    lines += PlaceLines(place, leftOutPaths_, &below);
+    for (const std::wstring& path : below)
+      if (found_.count({place.Root, path}) == 0)
+        madeSince.push_back({place.Root, path, EveryLevel});
+  }
+  std::vector<SnapshotPlace> listed;
+  std::set<SnapshotPlaceName> found;
+  ListBreadthFirst(madeSince, MadeSinceBoundMs, leftOutPaths_, &listed, &found,
+                   &lines);
+  if (saved_)
     lines += SavedRegistrySnapshot(HKEY_LOCAL_MACHINE, L"Software") +
              SavedRegistrySnapshot(HKEY_LOCAL_MACHINE, L"System") +
              SavedRegistrySnapshot(HKEY_CURRENT_USER, L"");

@@ -58,9 +58,7 @@ struct Probe {
   // Written before the first listing, when set: the key then exists.
   bool (*before)(const std::wstring& scratch);
   bool (*write)(const std::wstring& scratch);
-  // A line only the second listing holds has this; "" for none. (A new
-  // folder is reported, not what it holds: the second listing goes over
-  // the places the first listed.)
+  // A line only the second listing holds has this; "" for none.
   const char* seen;
 };
 
@@ -94,7 +92,7 @@ const Probe Probes[] = {
      [](const std::wstring& scratch) {
        return WriteFileAt(scratch + L"\\probe-folder", L"probe-file.txt");
      },
-     "probe-folder"},
+     "probe-file.txt"},
     {"a file beside the test programs, where the runner writes", nullptr,
      [](const std::wstring&) {
        return WriteFileAt(ProgramsFolder(), ProbeFileName());
@@ -110,12 +108,28 @@ bool Added(const std::string& differences, const std::string& text) {
   return false;
 }
 
-TEST(MachineChanges, ReportsEachProbeButTheRunnersOwnWrite) {
+struct ListingCase {
+  const char* name;
+  SnapshotListing listing;
+};
+
+const ListingCase ListingCases[] = {
+    {"AsThisSystemAllows", SnapshotListing::AsThisSystemAllows},
+    {"Walked", SnapshotListing::Walked},
+};
+
+class MachineChangesTest : public testing::TestWithParam<ListingCase> {};
+
+// Both ways under Wine: there the walk is Windows' way, run here.
+TEST_P(MachineChangesTest, ReportsEachProbeButTheRunnersOwnWrite) {
+  if (GetParam().listing == SnapshotListing::AsThisSystemAllows &&
+      !RunsUnderWine())
+    GTEST_SKIP() << "on Windows this is the walk, the other case";
   const ScratchFolder scratch;
   RemoveProbes();
   for (const Probe& probe : Probes)
     ASSERT_TRUE(!probe.before || probe.before(scratch.Path())) << probe.name;
-  const MachineChanges changes;
+  const MachineChanges changes(GetParam().listing);
   std::printf("[   NOTE   ] not compared:\n%s", changes.LeftOut().c_str());
   for (const Probe& probe : Probes)
     ASSERT_TRUE(probe.write(scratch.Path())) << probe.name;
@@ -134,6 +148,12 @@ TEST(MachineChanges, ReportsEachProbeButTheRunnersOwnWrite) {
         << differences;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Listings, MachineChangesTest, testing::ValuesIn(ListingCases),
+    [](const testing::TestParamInfo<ListingCase>& listing) {
+      return std::string(listing.param.name);
+    });
 
 // Wine's text of a saved key, as RegSaveKey writes it there.
 struct SavedCase {
