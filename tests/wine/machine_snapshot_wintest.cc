@@ -118,6 +118,10 @@ const ListingCase ListingCases[] = {
     {"Walked", SnapshotListing::Walked},
 };
 
+void PrintTo(const ListingCase& listing, std::ostream* out) {
+  *out << listing.name;
+}
+
 class MachineChangesTest : public testing::TestWithParam<ListingCase> {};
 
 // Both ways under Wine: there the walk is Windows' way, run here.
