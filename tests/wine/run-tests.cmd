@@ -28,9 +28,9 @@ rem those left out comes from each program's list of them, written for the
 rem moment to the system's temporary folder (as each program's results,
 rem below :skips says why).
 rem The folder may hold any character: nothing here uses delayed expansion,
-rem every path is quoted, and after the cd every path is relative (Wine's
-rem cmd expands a % in a variable's value again, %~dp0 and %cd% included;
-rem a for variable it leaves alone).
+rem every path is quoted, and after the cd every path is relative but those
+rem in %SystemRoot%\Temp (Wine's cmd expands a % in a variable's value
+rem again, %~dp0 and %cd% included; a for variable it leaves alone).
 setlocal enableextensions disabledelayedexpansion
 for %%f in ("%~0") do cd /d "%%~dpf" >nul 2>&1
 if not exist "%~nx0" cd /d "%~dp0" >nul 2>&1
