@@ -139,6 +139,7 @@ constexpr DWORD NoBound = INFINITE;
 // Folders may be longer than MAX_PATH.
 std::wstring Extended(const std::wstring& path) { return L"\\\\?\\" + path; }
 
+// cppcheck-suppress constParameter
 std::string KeyName(HKEY root, const std::wstring& path) {
   const std::string rootName = root == HKEY_LOCAL_MACHINE ? "HKLM" : "HKCU";
   return path.empty() ? rootName : rootName + "\\" + Ansi(path);
@@ -202,9 +203,12 @@ std::string KeyLines(HKEY root, const std::wstring& path,
   }
   std::sort(subkeys.begin(), subkeys.end());
   for (const std::wstring& subkey : subkeys) {
-    const std::wstring subkeyPath =
-        path.empty() ? subkey : path + L"\\" + subkey;
-    lines += "[" + KeyName(root, subkeyPath) + "]\n";
+    std::wstring subkeyPath = path;
+    if (!path.empty()) subkeyPath += L'\\';
+    subkeyPath += subkey;
+    lines += '[';
+    lines += KeyName(root, subkeyPath);
+    lines += "]\n";
     if (below) below->push_back(subkeyPath);
   }
   return lines;
@@ -310,7 +314,7 @@ std::vector<std::wstring> OutputFiles() {
   std::vector<std::wstring> files;
   if (!finalPathName) return files;
   for (const DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
-    const HANDLE output = GetStdHandle(which);
+    HANDLE output = GetStdHandle(which);
     if (output == nullptr || output == INVALID_HANDLE_VALUE ||
         GetFileType(output) != FILE_TYPE_DISK)
       continue;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/wine/launcher_test_support.h"
 
@@ -22,8 +24,9 @@ bool SetText(HKEY root, const std::wstring& path, const wchar_t* name,
   const UniqueHkey key(opened);
   return RegSetValueExW(key.get(), name, 0, REG_SZ,
                         reinterpret_cast<const BYTE*>(text.c_str()),
-                        static_cast<DWORD>((text.size() + 1) *
-                                           sizeof(wchar_t))) == ERROR_SUCCESS;
+                        static_cast<DWORD>(text.size() + 1) *
+                            static_cast<DWORD>(sizeof(wchar_t))) ==
+         ERROR_SUCCESS;
 }
 
 bool WriteFileAt(const std::wstring& folder, const std::wstring& name) {
@@ -102,10 +105,11 @@ const Probe Probes[] = {
 
 // Whether a line of differences marked "+" holds text.
 bool Added(const std::string& differences, const std::string& text) {
-  for (const std::string& line : Split(differences, '\n'))
-    if (line.compare(0, 2, "+ ") == 0 && line.find(text) != std::string::npos)
-      return true;
-  return false;
+  const std::vector<std::string> lines = Split(differences, '\n');
+  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+    return line.compare(0, 2, "+ ") == 0 &&
+           line.find(text) != std::string::npos;
+  });
 }
 
 struct ListingCase {
@@ -131,12 +135,16 @@ TEST_P(MachineChangesTest, ReportsEachProbeButTheRunnersOwnWrite) {
     GTEST_SKIP() << "on Windows this is the walk, the other case";
   const ScratchFolder scratch;
   RemoveProbes();
-  for (const Probe& probe : Probes)
+  for (const Probe& probe : Probes) {
+    // cppcheck-suppress useStlAlgorithm
     ASSERT_TRUE(!probe.before || probe.before(scratch.Path())) << probe.name;
+  }
   const MachineChanges changes(GetParam().listing);
   std::printf("[   NOTE   ] not compared:\n%s", changes.LeftOut().c_str());
-  for (const Probe& probe : Probes)
+  for (const Probe& probe : Probes) {
+    // cppcheck-suppress useStlAlgorithm
     ASSERT_TRUE(probe.write(scratch.Path())) << probe.name;
+  }
 
   const std::string differences = changes.Since();
   RemoveProbes();
