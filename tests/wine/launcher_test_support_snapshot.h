@@ -39,13 +39,14 @@ struct SnapshotPlace {
 using SnapshotPlaceName = std::pair<HKEY, std::wstring>;
 
 // How MachineChanges lists: under Wine, drive C: and the registry as Wine
-// saves it; elsewhere, or when asked to walk, as on Windows.
-enum class SnapshotListing { AsThisSystemAllows, Walked };
+// saves it; elsewhere as on Windows. WalkedBriefly walks as on Windows,
+// anywhere, within bounds of half a second: a test of the walk itself.
+enum class SnapshotListing { AsThisSystemAllows, WalkedBriefly };
 
 // What a program could change on this machine, listed once when made and
 // again by Since() over the very same keys and folders, and what was made
 // in them since. Under Wine: drive C: and the registry as Wine saves it.
-// On Windows (or Walked): HKCU and HKLM\SOFTWARE, the tests' scratch
+// On Windows (or WalkedBriefly): HKCU and HKLM\SOFTWARE, the tests' scratch
 // folder, %TEMP%, %APPDATA% and %LOCALAPPDATA%, walked breadth first
 // within time bounds. Never the folder of the test programs or the file
 // the run's output goes to, which the runner writes.

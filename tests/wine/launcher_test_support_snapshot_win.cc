@@ -134,6 +134,7 @@ constexpr DWORD FoldersBoundMs = 3000;
 // What was made since the first listing is walked too, so that what it
 // holds shows.
 constexpr DWORD MadeSinceBoundMs = 3000;
+constexpr DWORD BriefBoundMs = 500;
 constexpr DWORD NoBound = INFINITE;
 
 // Folders may be longer than MAX_PATH.
@@ -391,11 +392,15 @@ MachineChanges::MachineChanges(SnapshotListing listing)
   // application data folders, and the tops of drive C: and the profile.
   // The user's hive first, with a bound of its own: it is the smaller,
   // and HKLM\SOFTWARE\Classes alone could take any bound.
+  const bool brief = listing == SnapshotListing::WalkedBriefly;
+  const DWORD userKeysBound = brief ? BriefBoundMs : UserKeysBoundMs;
+  const DWORD machineKeysBound = brief ? BriefBoundMs : MachineKeysBoundMs;
+  const DWORD foldersBound = brief ? BriefBoundMs : FoldersBoundMs;
   std::size_t keysLeft =
-      ListBreadthFirst({{HKEY_CURRENT_USER, L"", EveryLevel}}, UserKeysBoundMs,
+      ListBreadthFirst({{HKEY_CURRENT_USER, L"", EveryLevel}}, userKeysBound,
                        leftOutPaths_, &listed_, &found_, &before_);
   keysLeft += ListBreadthFirst({{HKEY_LOCAL_MACHINE, L"SOFTWARE", EveryLevel}},
-                               MachineKeysBoundMs, leftOutPaths_, &listed_,
+                               machineKeysBound, leftOutPaths_, &listed_,
                                &found_, &before_);
   folders = {{nullptr, scratch, EveryLevel},
              {nullptr, temp, EveryLevel},
@@ -404,16 +409,16 @@ MachineChanges::MachineChanges(SnapshotListing listing)
              {nullptr, L"C:", 0},
              {nullptr, profile, 0}};
   const std::size_t foldersLeft = ListBreadthFirst(
-      folders, FoldersBoundMs, leftOutPaths_, &listed_, &found_, &before_);
+      folders, foldersBound, leftOutPaths_, &listed_, &found_, &before_);
   leftOut_ +=
       "HKLM\\SYSTEM and the machine's other keys, C:\\Windows and C:\\Program "
       "Files below their top: the system writes there all along, and a "
       "walk of them takes minutes (the run under Wine compares them)\n";
   if (keysLeft > 0 || foldersLeft > 0)
     leftOut_ +=
-        "past the time bounds (" + std::to_string(UserKeysBoundMs) +
-        " ms for HKCU, " + std::to_string(MachineKeysBoundMs) +
-        " ms for HKLM\\SOFTWARE, " + std::to_string(FoldersBoundMs) +
+        "past the time bounds (" + std::to_string(userKeysBound) +
+        " ms for HKCU, " + std::to_string(machineKeysBound) +
+        " ms for HKLM\\SOFTWARE, " + std::to_string(foldersBound) +
         " ms for folders), the deepest levels: " + std::to_string(keysLeft) +
         " keys and " + std::to_string(foldersLeft) +
         " folders, and all below them (breadth first: every top "

@@ -119,7 +119,7 @@ struct ListingCase {
 
 const ListingCase ListingCases[] = {
     {"AsThisSystemAllows", SnapshotListing::AsThisSystemAllows},
-    {"Walked", SnapshotListing::Walked},
+    {"WalkedBriefly", SnapshotListing::WalkedBriefly},
 };
 
 void PrintTo(const ListingCase& listing, std::ostream* out) {
@@ -128,11 +128,8 @@ void PrintTo(const ListingCase& listing, std::ostream* out) {
 
 class MachineChangesTest : public testing::TestWithParam<ListingCase> {};
 
-// Both ways under Wine: there the walk is Windows' way, run here.
+// Both ways under Wine, where the brief walk is Windows' way run here.
 TEST_P(MachineChangesTest, ReportsEachProbeButTheRunnersOwnWrite) {
-  if (GetParam().listing == SnapshotListing::AsThisSystemAllows &&
-      !RunsUnderWine())
-    GTEST_SKIP() << "on Windows this is the walk, the other case";
   const ScratchFolder scratch;
   RemoveProbes();
   for (const Probe& probe : Probes) {
