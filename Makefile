@@ -216,18 +216,15 @@ test-wine: wine-tests win32 | wine-prefix
 	@$(step) "tests under 32-bit Wine" \
 	  ctest --test-dir $(WINE_TESTS_DIR) --output-on-failure -j $(JOBS)
 
-# Beside the Wine tests, on the bundle; its output is also kept in
-# $(BUILD_DIR)/windows-tests.log, and checked: every program has its
-# result, and /nodialogs would leave out exactly the cases that showed a
-# dialog.
+# Beside the Wine tests, on the bundle, unpacked in C:\bundle, and side by
+# side with /nodialogs on another drive (tests/wine/test-bundle); the
+# outputs are also kept in $(BUILD_DIR)/windows-tests.log and
+# windows-tests-nodialogs.log, and checked: every program has its result,
+# and /nodialogs leaves out exactly the cases that showed a dialog.
 test-windows-runner: windows-tests | wine-prefix
 	@echo "== run-tests.cmd under Wine's cmd"
-	@$(step) "run-tests.cmd under Wine's cmd" bash -c \
-	  'log=$(BUILD_DIR)/windows-tests.log runner=$(WINDOWS_TESTS_DIR)/run-tests.cmd; \
-	   tests/wine/run-windows-tests $(WINDOWS_TESTS_DIR) >$$log 2>&1; \
-	   status=$$?; cat $$log; \
-	   tools/check-bundle-run $$runner $$log || status=1; \
-	   tests/wine/check-dialog-cases $$runner $$log || status=1; exit $$status'
+	@$(step) "run-tests.cmd under Wine's cmd" \
+	  tests/wine/test-bundle $(WINDOWS_TESTS_DIR) $(BUILD_DIR)/windows-tests.log
 
 demo: win32
 	@tools/demo $(WIN32_DIR)

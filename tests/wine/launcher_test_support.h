@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/handles_win.h"
+#include "tests/wine/launcher_test_support_snapshot.h"
 
 // Wide to ANSI and back, in the system's ANSI code page.
 std::string Ansi(const std::wstring& text);
@@ -140,26 +141,6 @@ std::set<std::wstring> LoadedModules(DWORD processId);
 
 // The same names, each with the full path it was loaded from.
 std::map<std::wstring, std::wstring> LoadedModulePaths(DWORD processId);
-
-// Keys and values below root\path down to levels of subkeys, as one text of
-// lines, to compare before and after.
-inline constexpr int EveryLevel = 1 << 30;
-std::string RegistrySnapshot(HKEY root, const std::wstring& path,
-                             int levels = EveryLevel);
-
-// The same under Wine, where walking the whole of a root asks the server
-// for each key and value: the key below root\path as the server saves it
-// in one call (it leaves out volatile keys). A key it cannot save is a
-// failure.
-std::string SavedRegistrySnapshot(HKEY root, const std::wstring& path);
-
-// Names, sizes and times of the files below folder down to levels of
-// subfolders, as one text of lines.
-std::string FolderSnapshot(const std::wstring& folder, int levels = EveryLevel);
-
-// The lines only one of two snapshots holds, each marked "-" (only before)
-// or "+" (only after); "" when they are the same.
-std::string Differences(const std::string& before, const std::string& after);
 
 // The parts of text between separators; none for "", and no empty part
 // after a closing separator.

@@ -2,8 +2,10 @@
 rem Runs every end-to-end test of start.exe in this folder, one program
 rem after another, against the programs beside them, and prints each
 rem result in one line, "ok: NAME" or "FAILED: NAME (why)", after the time
-rem it took ("time: N.N s"); then how many of the listed programs ran, and
-rem last "N passed, M failed". The exit
+rem it took ("time: N.N s"), with how many of its cases it skipped as they
+rem cannot run on this system ("ok: NAME (N skipped, not passed)");
+rem then how many of the listed programs ran, how many cases were skipped,
+rem and last "N passed, M failed". The exit
 rem code is 1 when a test failed or an association could not be put back
 rem (counted as one more failure). A listed program missing from the
 rem folder fails, and so does a test program in the folder that is not on
@@ -22,12 +24,13 @@ rem A case shows a dialog exactly when its name holds Notice or ErrorBox
 rem (the launcher's two dialogs), as the patterns in dialogs below say; the
 rem unit tests (whole below) show none and run whole. After a full run,
 rem tests/wine/check-dialog-cases holds every case to that. The count of
-rem those left out comes from each program's list of them, leftout.xml in
-rem this folder for the moment.
+rem those left out comes from each program's list of them, written for the
+rem moment to the system's temporary folder (as each program's results,
+rem below :skips says why).
 rem The folder may hold any character: nothing here uses delayed expansion,
-rem every path is quoted, and after the cd every path is relative (Wine's
-rem cmd expands a % in a variable's value again, %~dp0 and %cd% included;
-rem a for variable it leaves alone).
+rem every path is quoted, and after the cd every path is relative but those
+rem in %SystemRoot%\Temp (Wine's cmd expands a % in a variable's value
+rem again, %~dp0 and %cd% included; a for variable it leaves alone).
 setlocal enableextensions disabledelayedexpansion
 for %%f in ("%~0") do cd /d "%%~dpf" >nul 2>&1
 if not exist "%~nx0" cd /d "%~dp0" >nul 2>&1
@@ -70,14 +73,18 @@ set tests=%tests% launcher_fault_wintest dll_search_wintest
 set tests=%tests% debugger_line_wintest dll_search_protection_default_wintest
 set tests=%tests% dll_search_protection_fallback_wintest error_report_wintest
 set tests=%tests% delay_load_wintest folder_spelling_wintest
+set tests=%tests% machine_snapshot_wintest
 set listed=0
 set ran=0
 set leftout=0
+set skipped=0
+set skippers=0
 for %%t in (%tests%) do set /a listed+=1
 for %%t in (%tests%) do call :run %%t
 for %%f in (*_wintest.exe) do call :onthelist %%~nf
 echo Ran %ran% of the %listed% programs listed.
 if defined filter echo Left out %leftout% cases that show a dialog.
+if %skipped% gtr 0 echo Skipped %skipped% cases in %skippers% programs: they cannot run on this system, and their [  SKIPPED ] lines say why. A skip is no pass.
 
 set restored=yes
 call :restore "%machine%" machine
@@ -125,8 +132,11 @@ set /a ran+=1
 set arguments=
 if not "%1"=="%whole%" set "arguments=%filter%"
 if defined arguments call :leftout %1
-.\time_limit.exe %limit% ".\%1.exe" %arguments%
+set "results=%SystemRoot%\Temp\launcher-tests-%1.xml"
+del "%results%" >nul 2>&1
+.\time_limit.exe %limit% ".\%1.exe" %arguments% "--gtest_output=xml:%results%"
 set code=%errorlevel%
+call :skips %1
 if "%code%"=="0" goto passed
 call :hex %code%
 if "%code%"=="258" (
@@ -137,19 +147,38 @@ if "%code%"=="258" (
 set /a failed+=1
 goto :eof
 :passed
-echo ok: %1
+if %count% gtr 0 (
+  echo ok: %1 ^(%count% skipped, not passed^)
+) else (
+  echo ok: %1
+)
 set /a passed+=1
+goto :eof
+
+rem Counts the cases the program skipped, from the results it wrote
+rem (GoogleTest's XML: a skipped case has a "<skipped" line), and removes
+rem them; none when it wrote none. They go to the system's own temporary
+rem folder: GoogleTest's ANSI path of this folder may not name it, and it
+rem writes them once every case has run, so no case sees them.
+:skips
+set count=0
+if not exist "%results%" goto :eof
+for /f "usebackq tokens=1" %%a in ("%results%") do if "%%a"=="<skipped" set /a count+=1
+del "%results%" >nul 2>&1
+set /a skipped+=count
+if %count% gtr 0 set /a skippers+=1
 goto :eof
 
 rem Counts the cases of the program that the filter leaves out, from the
 rem list it writes of those that show a dialog; one it cannot count fails.
 :leftout
-del leftout.xml >nul 2>&1
-.\time_limit.exe %limit% ".\%1.exe" --gtest_list_tests "--gtest_filter=%dialogs%" --gtest_output=xml:leftout.xml >nul 2>&1
-if not exist leftout.xml goto notcounted
+set "list=%SystemRoot%\Temp\launcher-tests-%1-leftout.xml"
+del "%list%" >nul 2>&1
+.\time_limit.exe %limit% ".\%1.exe" --gtest_list_tests "--gtest_filter=%dialogs%" "--gtest_output=xml:%list%" >nul 2>&1
+if not exist "%list%" goto notcounted
 set count=0
-for /f "usebackq tokens=1" %%a in ("leftout.xml") do if "%%a"=="<testcase" set /a count+=1
-del leftout.xml >nul 2>&1
+for /f "usebackq tokens=1" %%a in ("%list%") do if "%%a"=="<testcase" set /a count+=1
+del "%list%" >nul 2>&1
 echo Left out of %1: %count% cases that show a dialog.
 set /a leftout+=count
 goto :eof

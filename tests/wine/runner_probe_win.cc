@@ -6,7 +6,11 @@
 // HeartbeatMs for as long as it runs, so that the test sees whether the
 // time limit ended it too. It leaves the system's crash dialogs as they
 // are, so that only the runner's and the prefix's settings end a crash.
+// Passing, it runs its own cases (GoogleTest), named as the bundle's are:
+// two that show a dialog by their names, one that does not, one that
+// skips; so that the runner's /nodialogs and its count of skips show.
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 
 #include "platform/handles_win.h"
 #include "tests/wine/association.h"
+#include "tests/wine/launcher_test_support.h"
 
 namespace {
 
@@ -69,10 +74,25 @@ void StartChild() {
   const ProcessHandles child(started);
 }
 
+// Prints the mark of a case that showed a dialog, as the test support
+// does; not as the unit tests, which show none.
+void MarkDialog() {
+  if (OwnName() == L"unit_tests") return;
+  std::printf("%s process %lu\n", DialogShownMark, GetCurrentProcessId());
+}
+
+TEST(Probe, Passes) {}
+TEST(Probe, ShowsTheNotice) { MarkDialog(); }
+TEST(Probe, ShowsTheErrorBox) { MarkDialog(); }
+TEST(Probe, SkipsAsItCannotRunHere) { GTEST_SKIP() << "a probe's skip"; }
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   if (GetEnvironmentVariableW(ChildVariable, nullptr, 0) > 0) BeatUntilEnded();
+  testing::InitGoogleTest(&argc, argv);
+  // The runner's count of the cases /nodialogs leaves out.
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   const std::wstring name = OwnName();
   RemoveAssociations();
   WriteCommand("\"C:\\probe\\" + std::string(name.begin(), name.end()) +
@@ -89,6 +109,7 @@ int main() {
   if (what == L"hang with a child") StartChild();
   if (what == L"hang" || what == L"hang with a child") Sleep(INFINITE);
   if (what.compare(0, 5, L"exit ") == 0)
-    return static_cast<int>(std::wcstol(what.c_str() + 5, nullptr, 10));
-  return 0;
+    if (const long code = std::wcstol(what.c_str() + 5, nullptr, 10))
+      return static_cast<int>(code);
+  return RUN_ALL_TESTS();
 }
