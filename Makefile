@@ -196,7 +196,7 @@ test-analyze: configure-sanitize configure-win32 configure-wine-tests | $(builds
 # Wine's prefix template and the locales the tests run in, made while the
 # builds run (when missing): each Wine test copies its prefix from that
 # template.
-wine_locales := en_US.UTF-8 ru_RU.UTF-8 ja_JP.UTF-8
+wine_locales := $(shell sed -n 's/^\([a-z][a-z]_[A-Z][A-Z]\) .*/\1.UTF-8/p' tests/wine/locales.txt)
 wine-prefix: deps-demo
 	@$(step) "Wine prefix template and locales" bash -c \
 	  'source tools/lib/wine-env && for locale in $(wine_locales); do \
