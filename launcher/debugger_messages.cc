@@ -80,15 +80,13 @@ NarrowText ErrorReason(unsigned long errorCode, const NarrowText& systemText) {
 
 NarrowText AssociationMissingMessage(unsigned long openError,
                                      const NarrowText& reason) {
-  if (openError == KeyNotFound)
-    return Joined({OpenCommandKeyName().c_str(), " is missing (",
-                   reason.c_str(),
-                   "), the environment is not installed; the install notice "
-                   "was shown"});
-  return Joined({OpenCommandKeyName().c_str(), " cannot be opened (",
+  const bool missing = openError == KeyNotFound;
+  return Joined({OpenCommandKeyName().c_str(),
+                 missing ? " is missing (" : " cannot be opened (",
                  reason.c_str(),
-                 "), the environment counts as not installed; the install "
-                 "notice was shown"});
+                 missing ? "), the environment is not"
+                         : "), the environment counts as not",
+                 " installed; the install notice was shown"});
 }
 
 NarrowText UnreadableKeyMessage(const NarrowText& reason) {
