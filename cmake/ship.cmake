@@ -38,11 +38,6 @@ set(CMAKE_CXX_ARCHIVE_FINISH "<CMAKE_RANLIB> -D <TARGET>")
 
 # Resources: the manifest and the version, from the project's version.
 enable_language(RC)
-# The resource script includes only <winver.h>, so windres is handed no
-# include folders: it passes them to its preprocessor through a shell
-# unquoted, which a folder holding blanks or & would break.
-set(CMAKE_RC_COMPILE_OBJECT
-    "<CMAKE_RC_COMPILER> -O coff <DEFINES> <FLAGS> <SOURCE> <OBJECT>")
 set(LAUNCHER_COMPANY_NAME "Course author" CACHE STRING
     "CompanyName in start.exe's version resource")
 set(LAUNCHER_COPYRIGHT "Copyright (C) the course author" CACHE STRING
