@@ -8,21 +8,19 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <future>
+#include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "tests/support/case_name.h"
 #include "tests/support/system_reason_win.h"
+#include "tests/wine/debugger_win.h"
 #include "tests/wine/launcher_fixture.h"
 
 namespace {
 
-constexpr char LinePrefix[] = "start.exe: ";
-constexpr DWORD DebugEventWaitMs = 100;
 constexpr BYTE Int3 = 0xCC;
 constexpr DWORD TrapFlag = 0x100;
 // The association key as start.exe hands it to the registry, closing
@@ -37,100 +35,56 @@ using CallArguments = DWORD[6];
 // change, and the breakpoint is then removed.
 using CallSeen = std::function<bool(HANDLE process, const CallArguments&)>;
 
-struct InterruptedRun {
-  bool Exited = false;  // by itself, before the time ran out
-  DWORD ExitCode = ExitCodeNeverSeen;
+struct InterruptedRun : DebuggedRun {
   bool Changed = false;  // the change was made
   std::string Problem;   // why the run could not be interrupted; "" if it was
-  std::vector<std::string> Lines;  // those beginning with LinePrefix
 };
 
 // Runs program in currentDirectory as its debugger, on a thread of its own
 // (the one that must receive the debug events), with a breakpoint at
 // function of advapi32.dll, which lies at the same address in both
 // processes as a system DLL does. Ends the process after timeoutMs.
-class Interrupter {
+class Interrupter final : private DebugHooks {
  public:
   Interrupter(const std::wstring& program, const std::wstring& currentDirectory,
               const char* function, CallSeen callSeen, DWORD timeoutMs)
       : callSeen_(std::move(callSeen)),
         target_(reinterpret_cast<BYTE*>(reinterpret_cast<void*>(
-            GetProcAddress(LoadLibraryW(L"advapi32.dll"), function)))),
-        thread_(&Interrupter::Run, this, program, currentDirectory, timeoutMs) {
+            GetProcAddress(LoadLibraryW(L"advapi32.dll"), function)))) {
+    // Without the function there is nothing to break at: nothing starts.
+    if (target_)
+      debugger_.emplace(program, currentDirectory, timeoutMs,
+                        static_cast<DebugHooks*>(this));
   }
   Interrupter(const Interrupter&) = delete;
   Interrupter& operator=(const Interrupter&) = delete;
-  ~Interrupter() {
-    if (thread_.joinable()) thread_.join();
-  }
 
   // Waits for the process to start; 0 when it did not. Called once.
-  DWORD ProcessId() { return processId_.get_future().get(); }
+  DWORD ProcessId() { return debugger_ ? debugger_->ProcessId() : 0; }
   InterruptedRun Wait() {
-    thread_.join();
-    return run_;
+    InterruptedRun run;
+    if (debugger_) static_cast<DebuggedRun&>(run) = debugger_->Wait();
+    run.Changed = changed_;
+    if (!target_)
+      run.Problem = "no such function";
+    else if (!run.Started)
+      run.Problem = "start.exe did not start";
+    else if (!armedOnce_ && problem_.empty())
+      run.Problem = "the breakpoint was never set: " + unarmed_;
+    else
+      run.Problem = problem_;
+    return run;
   }
 
  private:
-  void Run(const std::wstring& program, const std::wstring& currentDirectory,
-           DWORD timeoutMs) {
-    std::wstring line = L"\"" + program + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (!target_ ||
-        !CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE,
-                        DEBUG_ONLY_THIS_PROCESS, nullptr,
-                        currentDirectory.c_str(), &startup, &started)) {
-      run_.Problem = target_ ? "start.exe did not start" : "no such function";
-      processId_.set_value(0);
-      return;
-    }
-    const ProcessHandles process(started);
-    process_ = process.Process.get();
-    processId_.set_value(started.dwProcessId);
-    const DWORD start = GetTickCount();
-    bool terminated = false;
-    for (bool ended = false; !ended;) {
-      DEBUG_EVENT event{};
-      if (!WaitForDebugEvent(&event, DebugEventWaitMs)) {
-        if (GetTickCount() - start > timeoutMs && !terminated) {
-          terminated = true;
-          TerminateProcess(process_, 255);
-        }
-        continue;
-      }
-      DWORD continueStatus = DBG_CONTINUE;
-      switch (event.dwDebugEventCode) {
-        case CREATE_PROCESS_DEBUG_EVENT:
-          if (event.u.CreateProcessInfo.hFile)
-            CloseHandle(event.u.CreateProcessInfo.hFile);
-          FindImage(event.u.CreateProcessInfo.lpBaseOfImage);
-          break;
-        case LOAD_DLL_DEBUG_EVENT:
-          if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
-          // Set as soon as the function's module is there.
-          if (event.u.LoadDll.lpBaseOfDll == TargetModule() && !armedOnce_)
-            Arm();
-          break;
-        case OUTPUT_DEBUG_STRING_EVENT:
-          Collect(event.u.DebugString);
-          break;
-        case EXCEPTION_DEBUG_EVENT:
-          continueStatus = Stopped(event);
-          break;
-        case EXIT_PROCESS_DEBUG_EVENT:
-          ended = true;
-          run_.Exited = !terminated;
-          if (!terminated) run_.ExitCode = event.u.ExitProcess.dwExitCode;
-          break;
-        default:
-          break;
-      }
-      ContinueDebugEvent(event.dwProcessId, event.dwThreadId, continueStatus);
-    }
-    if (!armedOnce_ && run_.Problem.empty())
-      run_.Problem = "the breakpoint was never set: " + unarmed_;
+  void Created(HANDLE process, void* imageBase) override {
+    process_ = process;
+    FindImage(imageBase);
+  }
+
+  // Set as soon as the function's module is there.
+  void Loaded(void* dllBase) override {
+    if (dllBase == TargetModule() && !armedOnce_) Arm();
   }
 
   // The module that holds the function, in this process and so in start.exe.
@@ -145,7 +99,7 @@ class Interrupter {
   // The first breakpoint is the system's, once the program's imports are
   // bound: the breakpoint is set there at the latest. At it: the call is seen,
   // and the function runs one instruction without it, then gets it back.
-  DWORD Stopped(const DEBUG_EVENT& event) {
+  DWORD Stopped(const DEBUG_EVENT& event) override {
     const EXCEPTION_RECORD& record = event.u.Exception.ExceptionRecord;
     if (record.ExceptionCode == EXCEPTION_BREAKPOINT &&
         record.ExceptionAddress == target_ && armed_) {
@@ -209,7 +163,7 @@ class Interrupter {
     CONTEXT context{};
     context.ContextFlags = CONTEXT_CONTROL;
     if (!thread || !GetThreadContext(thread.get(), &context)) {
-      run_.Problem = "the stopped thread's context could not be read";
+      problem_ = "the stopped thread's context could not be read";
       return;
     }
     CallArguments arguments = {};
@@ -219,7 +173,7 @@ class Interrupter {
     // The return address: a call from start.exe's own code.
     const bool own = arguments[0] >= imageStart_ && arguments[0] < imageEnd_;
     done_ = own && callSeen_(process_, arguments);
-    run_.Changed = run_.Changed || done_;
+    changed_ = changed_ || done_;
     Write(original_);
     armed_ = false;
     context.Eip = reinterpret_cast<DWORD>(target_);
@@ -228,20 +182,6 @@ class Interrupter {
       rearm_ = true;
     }
     SetThreadContext(thread.get(), &context);
-  }
-
-  void Collect(const OUTPUT_DEBUG_STRING_INFO& info) {
-    if (info.fUnicode || info.nDebugStringLength == 0) return;
-    std::string text(info.nDebugStringLength, '\0');
-    SIZE_T read = 0;
-    ReadProcessMemory(process_, info.lpDebugStringData, &text[0], text.size(),
-                      &read);
-    text.resize(std::min<std::size_t>(read, text.find('\0')));
-    if (pending_.empty() && text.rfind(LinePrefix, 0) != 0) return;
-    pending_ += text;
-    if (pending_.back() != '\n') return;
-    run_.Lines.push_back(pending_);
-    pending_.clear();
   }
 
   CallSeen callSeen_;
@@ -253,12 +193,12 @@ class Interrupter {
   bool armed_ = false;  // the breakpoint is in place
   bool armedOnce_ = false;
   std::string unarmed_ = "no breakpoint came";  // why it was not set
-  bool rearm_ = false;   // after the step the function runs without it
-  bool done_ = false;    // the change was made: no breakpoint again
-  std::string pending_;  // a line whose line feed has not come yet
-  InterruptedRun run_;
-  std::promise<DWORD> processId_;
-  std::thread thread_;
+  bool rearm_ = false;  // after the step the function runs without it
+  bool done_ = false;   // the change was made: no breakpoint again
+  bool changed_ = false;
+  std::string problem_;  // why the stop could not be handled
+  // Last, so that its thread ends before the rest goes.
+  std::optional<Debugger> debugger_;
 };
 
 // What each case registers first: nothing is to start, and a start
